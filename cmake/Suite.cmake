@@ -1,0 +1,50 @@
+# Helpers shared by every directory of the suite.
+
+# suite_test(<name> SOURCES <files...> LIBS <targets...>)
+# A GoogleTest executable; each test case runs as its own ctest entry (its own
+# process), headless, with the suite folder as working directory.
+function(suite_test name)
+  if(NOT SUITE_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${SUITE_DIR}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/.ci/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# suite_program(<deliverable> SOURCES <files...> [RC <script>] [LIBS <targets...>])
+# A chapter program or the launcher, laid into the suite folder under its
+# deliverable name. Program code sees only the Win32 headers and the C/C++
+# standard library. The program's code (all but the layer's main) also goes
+# into an object library <deliverable>_code, so its tests can link it with the
+# test driver.
+function(suite_program name)
+  cmake_parse_arguments(P "" "RC" "SOURCES;LIBS" ${ARGN})
+  add_library(${name}_code STATIC ${P_SOURCES})
+  target_link_libraries(${name}_code PUBLIC platform ${P_LIBS})
+  if(P_RC)
+    suite_resources(${name}_code ${P_RC})
+  endif()
+  add_executable(${name} $<TARGET_OBJECTS:platform_main>)
+  # Whole-archive: resource registration lives in static initialisers.
+  target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_code>")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_DIR})
+endfunction()
+
+# suite_resources(<target> <script.rc>): compile a resource script with the
+# layer's resource compiler and add the generated source to <target>.
+function(suite_resources target script)
+  get_filename_component(abs ${script} ABSOLUTE)
+  get_filename_component(base ${script} NAME_WE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${base}_rc.cpp)
+  add_custom_command(OUTPUT ${out}
+    COMMAND suite_rc ${abs} -o ${out} -I ${CMAKE_CURRENT_SOURCE_DIR}
+    DEPENDS suite_rc ${abs}
+    IMPLICIT_DEPENDS CXX ${abs}
+    COMMENT "Compiling resources ${script}")
+  target_sources(${target} PRIVATE ${out})
+endfunction()

@@ -1,0 +1,2 @@
+// The test driver (see driver.h).
+#include "layer.h"

@@ -1,0 +1,130 @@
+// Internal interfaces between the areas of the layer (core, gdi, controls,
+// mdi, kernel). Nothing here is visible to program code.
+//
+// Ownership: each declaration names the area that implements it. Areas call
+// each other only through this header (and the public Win32 API).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QImage;
+class QPainter;
+class QRegion;
+class QRect;
+class QWidget;
+
+namespace layer {
+
+// ---------------------------------------------------------------- handles (core)
+// Every handle is an index into one validated table with a generation count;
+// a stale, NULL or foreign handle yields nullptr, never a crash, and values are
+// not reused soon.
+enum class HKind : uint8_t {
+  None, Window, Menu, DC, Pen, Brush, Font, Bitmap, Region, Icon, Cursor,
+  Instance, File, Process, Thread, WaveIn, WaveOut, Global, Heap, Accel, Comm,
+};
+uintptr_t handleAlloc(HKind kind, void* object);   // never returns 0
+void* handleGet(uintptr_t handle, HKind kind);     // nullptr if stale or other kind
+HKind handleKind(uintptr_t handle);                // HKind::None if stale
+void handleFree(uintptr_t handle);
+template <class T, class H> T* handleAs(H h, HKind kind) {
+  return static_cast<T*>(handleGet(reinterpret_cast<uintptr_t>(h), kind));
+}
+template <class H> H handleMake(HKind kind, void* object) {
+  return reinterpret_cast<H>(handleAlloc(kind, object));
+}
+
+// ---------------------------------------------------------------- settings (core)
+// The layer's own settings: environment variables WINLAYER_<NAME>, read only
+// by the layer. Programs read none.
+std::optional<std::string> setting(const char* name);
+bool settingFlag(const char* name);  // "1", "yes", "true", "on"
+
+// ---------------------------------------------------------------- clock (core)
+// Milliseconds since the layer started. Under the test driver this is the
+// virtual clock; otherwise the monotonic clock.
+uint64_t nowMs();
+bool virtualClock();
+// Under the virtual clock, let time pass (Sleep, busy polls); no-op otherwise.
+void advanceVirtual(uint64_t ms);
+
+// ---------------------------------------------------------------- queue (core)
+// Safe from any thread: appends a posted message and wakes GetMessageA.
+BOOL postFromAnyThread(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Runs a modal loop on the layer's pump until done() returns true: posted
+// messages, input, paints and timers reach every window of the thread; the
+// program's own loop (SpaceToggle, TranslateMDISysAccel) sees none of them.
+// The owner's top-level window is disabled for the duration when owner != 0.
+// Returns false if WM_QUIT arrived (it is re-posted for the outer loop).
+bool runModalLoop(HWND owner, const std::function<bool()>& done);
+
+// Hooks the test driver installs (core). Called on the UI thread.
+struct ModalEvent {
+  enum Kind { MessageBox, Dialog, OpenFile, Menu } kind;
+  HWND window;            // the modal window (box, dialog) or menu owner
+  std::string caption, text;
+  UINT flags;             // MessageBox type flags
+};
+// The driver may answer a modal UI by script; the box/dialog area calls this
+// once after it is shown and then runs its loop.
+void notifyModalOpened(const ModalEvent& ev);
+void notifyModalClosed(const ModalEvent& ev);
+
+// ---------------------------------------------------------------- windows (core)
+struct Wnd;                                   // defined in core/wnd.h
+Wnd* wnd(HWND hwnd);                          // nullptr when stale
+
+// The retained surface of a window: each window keeps its own pixels.
+// clientOrigin is the client area's offset inside the image.
+struct Surface {
+  QImage* image = nullptr;
+  int clientX = 0, clientY = 0;
+  int clientW = 0, clientH = 0;
+};
+bool windowSurface(HWND hwnd, Surface* out);
+// After drawing into a window's surface (client coordinates): push the pixels
+// to the screen at once, without the event loop (GetDC drawing in busy polls).
+void surfaceChanged(HWND hwnd, const RECT& clientRect);
+// Non-client parts changed (caption text, activation, scroll bars): redraw them
+// without touching the client.
+void redrawNonClient(HWND hwnd);
+
+// Standard non-client painting (core) calls these hooks of other areas.
+// Window scroll bars (controls): paint the bar of a WS_HSCROLL/WS_VSCROLL
+// window into its non-client rectangle; route a press in it.
+void paintWindowScrollBars(HWND hwnd, QPainter& p, const QRect& windowRect);
+bool windowScrollBarMouse(HWND hwnd, UINT msg, POINT screenPt);
+// Menu bar (mdi): height 0 when the window has no menu.
+void paintMenuBar(HWND hwnd, QPainter& p, const QRect& barRect);
+bool menuBarMouse(HWND hwnd, UINT msg, POINT screenPt);
+
+// ---------------------------------------------------------------- device contexts (gdi)
+// Window DCs over a window's retained client surface, clipped to clip (client
+// coordinates; nullptr = whole client). Fresh default attributes every time.
+HDC createWindowDC(HWND hwnd, const QRegion* clip);
+void releaseWindowDC(HDC hdc);  // flushes to the screen via surfaceChanged
+// The painter of a DC, for controls and non-client drawing (nullptr if stale).
+QPainter* dcPainter(HDC hdc);
+// Fill with the brush (for WM_ERASEBKGND's class brush: small values
+// COLOR_n + 1 stand for the system colour brush of index n).
+void fillWithBrush(HDC hdc, const RECT& rc, HBRUSH brush);
+
+// ---------------------------------------------------------------- metrics (core)
+// The fixed metrics every area uses (pixels at 96 dpi).
+namespace metrics {
+constexpr int kScreenW = 1920, kScreenH = 1080, kTaskbar = 40;
+constexpr int kCaption = 23, kMenu = 20, kFrame = 8, kBorder = 1, kDlgFrame = 3,
+              kEdge = 2, kScroll = 17, kMinTrackW = 136, kMinTrackH = 39,
+              kMinimizedW = 160, kMinimizedH = 24;
+constexpr int kSysFontHeight = 16, kSysFontAveWidth = 7;
+constexpr int kDlgBaseX = 8, kDlgBaseY = 16;
+}  // namespace metrics
+COLORREF sysColor(int index);  // GetSysColor's fixed table
+
+}  // namespace layer

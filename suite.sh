@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Set-up, build and run for the teaching suite.
+#   bash suite.sh run    install what the build needs, build, start the launcher
+#   bash suite.sh test   install, build with sanitizers, run every test headless
+#   bash suite.sh build  install and build only (build/ and its suite/ folder)
+#   bash suite.sh one <program>   build and start one program from the suite folder
+set -euo pipefail
+cd "$(dirname "$0")"
+top=$PWD
+
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libasound2-dev
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation fonts-liberation2
+  fonts-crosextra-caladea fontconfig xvfb xauth xchm fp-utils-3.2.2 alsa-utils)
+
+install_packages() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Run this first, then try again:"
+    echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}"
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+jobs=$(nproc)
+
+build() {  # build <dir> <extra cmake args...>
+  local dir=$1; shift
+  cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+case "${1:-}" in
+  run)
+    install_packages
+    build "$top/build"
+    cd "$top/build/suite"
+    exec ./Talvaro4_MAIN
+    ;;
+  test)
+    install_packages
+    build "$top/build-test" -DSUITE_SANITIZE=ON
+    export QT_QPA_PLATFORM=offscreen
+    cd "$top/build-test"
+    ctest --output-on-failure -j "$jobs" --timeout 300
+    ;;
+  build)
+    install_packages
+    build "$top/build"
+    ;;
+  one)
+    install_packages
+    build "$top/build"
+    cd "$top/build/suite"
+    exec "./${2:?program name}"
+    ;;
+  *)
+    sed -n '2,6p' "$0"
+    exit 2
+    ;;
+esac
