@@ -104,6 +104,13 @@ bool windowScrollBarMouse(HWND hwnd, UINT msg, POINT screenPt);
 void paintMenuBar(HWND hwnd, QPainter& p, const QRect& barRect);
 bool menuBarMouse(HWND hwnd, UINT msg, POINT screenPt);
 
+// ---------------------------------------------------------------- controls (controls)
+// Registers the standard control classes ("BUTTON", "STATIC", "SCROLLBAR",
+// "COMBOBOX", "EDIT" and the combo box's list "ComboLBox") for the process.
+// Core calls it once when the layer starts, before WinMain; calling it again
+// is harmless.
+void registerControlClasses();
+
 // ---------------------------------------------------------------- device contexts (gdi)
 // Window DCs over a window's retained client surface, clipped to clip (client
 // coordinates; nullptr = whole client). Fresh default attributes every time.
