@@ -111,6 +111,31 @@ bool menuBarMouse(HWND hwnd, UINT msg, POINT screenPt);
 // is harmless.
 void registerControlClasses();
 
+// ---------------------------------------------------------------- menus, icons, MDI (mdi)
+// Height of the window's menu bar in its non-client area: metrics::kMenu when
+// the window has a menu (SetMenu or CreateWindow's menu/class menu), else 0.
+int menuBarHeight(HWND hwnd);
+// CreateWindowExA of a top-level window (core) attaches its menu (the hMenu
+// argument, else the class menu loaded with LoadMenuA) through this, without
+// redrawing; returns false when hMenu is not a menu.
+bool attachMenu(HWND hwnd, HMENU hMenu);
+// DestroyWindow (core) calls this once for every window it destroys, after
+// WM_DESTROY and before the handle goes stale: the attached menu is destroyed
+// with the window and the window leaves the MDI bookkeeping.
+void windowDestroying(HWND hwnd);
+// DefWindowProc's WM_SYSCOMMAND (core) hands SC_KEYMENU and SC_MOUSEMENU here:
+// opens the system menu (lParam ' ' or a press on the caption icon) or the menu
+// bar (Alt, Alt+letter). Returns true when handled.
+bool menuSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam);
+// Opens the window's system menu at a screen point and sends the chosen
+// WM_SYSCOMMAND (CS_NOCLOSE leaves Close out).
+void trackSystemMenu(HWND hwnd, POINT screenPt);
+// Pixels of an icon for caption and task-bar drawing: the image nearest the
+// size (32 or 16). Returns false for a stale or NULL icon.
+bool iconImage(HICON icon, int size, QImage* out);
+// The standard cursor id (32512 = IDC_ARROW ...) of a cursor handle, 0 if none.
+int cursorId(HCURSOR cursor);
+
 // ---------------------------------------------------------------- device contexts (gdi)
 // Window DCs over a window's retained client surface, clipped to clip (client
 // coordinates; nullptr = whole client). Fresh default attributes every time.
