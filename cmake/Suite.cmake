@@ -36,15 +36,22 @@ function(suite_program name)
 endfunction()
 
 # suite_resources(<target> <script.rc>): compile a resource script with the
-# layer's resource compiler and add the generated source to <target>.
+# layer's resource compiler and add the generated source to <target>. The
+# script may #include the program's id header (found beside the script or in
+# the program's source folder) and <windows.h> (the layer's headers) for the
+# style names; the compiler writes a dependency file, so editing an included
+# header or an icon recompiles the script.
 function(suite_resources target script)
   get_filename_component(abs ${script} ABSOLUTE)
   get_filename_component(base ${script} NAME_WE)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${base}_rc.cpp)
   add_custom_command(OUTPUT ${out}
     COMMAND suite_rc ${abs} -o ${out} -I ${CMAKE_CURRENT_SOURCE_DIR}
+            -I ${PROJECT_SOURCE_DIR}/platform/include --depfile ${out}.d
     DEPENDS suite_rc ${abs}
-    IMPLICIT_DEPENDS CXX ${abs}
+    DEPFILE ${out}.d
     COMMENT "Compiling resources ${script}")
+  set_source_files_properties(${out} PROPERTIES
+    INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/platform/src)
   target_sources(${target} PRIVATE ${out})
 endfunction()
