@@ -73,8 +73,14 @@ TEST(ReconstructionLowPass8, CoefficientsAndRunningFilter)
         }
         return std::abs(c.G * num / den);
     };
-    EXPECT_NEAR(20 * std::log10(H(0.061) / H(0)), -3.0, 0.5);
-    for (double f = 0.068; f < 0.5; f += 0.001) EXPECT_LT(20 * std::log10(H(f)), -50.8) << f;
+    double ripple = 0;
+    for (double f = 0; f <= 0.059; f += 0.0005)
+        ripple = std::fmax(ripple, std::fabs(20 * std::log10(H(f) / H(0))));
+    EXPECT_LT(ripple, 0.101);  // "within 0.1 dB", to the constants' rounding
+    double f3 = 0;
+    while (20 * std::log10(H(f3) / H(0)) > -3.0) f3 += 0.0001;
+    EXPECT_NEAR(f3, 0.061, 0.001);
+    for (double f = 0.067; f < 0.5; f += 0.001) EXPECT_LT(20 * std::log10(H(f)), -50.8) << f;
 }
 
 TEST(ReconstructionLowPass8, GainCurveIsTheUnwarpedPrototype)
@@ -85,11 +91,13 @@ TEST(ReconstructionLowPass8, GainCurveIsTheUnwarpedPrototype)
     ReconstructionLowPass8(64, c, g64.data());
     EXPECT_NEAR(g128[0], 0.98855, 1e-5);
     // First zero at Ω = ω / (4 Fs) = 1.0625: f ≈ 86.6 Hz, grid point 173.
-    int lowest = 150;
-    for (int i = 150; i < 200; ++i)
+    int lowest = 160;
+    for (int i = 160; i < 180; ++i) {
         if (g128[i] < g128[lowest]) lowest = i;
+    }
     EXPECT_EQ(lowest, 173);
     EXPECT_LT(g128[173], 0.01);
+    EXPECT_GT(g128[100], 0.9);
     // The same curve stretched in f for every rate.
     for (int i = 0; i < 1024; ++i) EXPECT_NEAR(g64[i], g128[2 * i], 1e-12) << i;
     for (int i = 0; i < AliasCurvePoints; ++i) ASSERT_TRUE(std::isfinite(g128[i]));

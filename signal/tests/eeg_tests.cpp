@@ -55,7 +55,7 @@ TEST(EegNoiseModel, AlertnessSetting)
     EXPECT_NEAR(m.g, 1.8571, 1e-4);
     const double w1 = (m.b + 8) * 6.283185306;
     EXPECT_DOUBLE_EQ(m.lowPass.b0, w1 * w1);
-    EXPECT_NEAR(m.lowPass.a0, 262144 + 4 * 0.3972 * w1 * 256 + w1 * w1, 0.5);
+    EXPECT_NEAR(m.lowPass.a0, 262144 + 4 * 0.397222 * w1 * 256 + w1 * w1, 0.5);
     EXPECT_EQ(m.highPass.a1, EegHighPass8Hz.a1);
     EegNoiseModelSetAlertness(m, 10, 10);
     EXPECT_NEAR(m.b, 14.3333, 1e-4);

@@ -204,11 +204,11 @@ TEST(SpectralWindow, EdgeValues)
     EXPECT_NEAR(w[0], 0.0, 1e-12);
     EXPECT_NEAR(w[255], 0.0, 1e-8);
     SpectralWindow(WindowBartlett, 256, w.data());
-    EXPECT_DOUBLE_EQ(w[0], -1.0 / 255);
+    EXPECT_NEAR(w[0], -1.0 / 255, 1e-15);
     EXPECT_EQ(w[128], 1.0);
-    EXPECT_DOUBLE_EQ(w[255], 1.0 / 255);
+    EXPECT_NEAR(w[255], 1.0 / 255, 1e-15);
     SpectralWindow(WindowBartlett, 512, w.data());
-    EXPECT_DOUBLE_EQ(w[0], -1.0 / 511);
+    EXPECT_NEAR(w[0], -1.0 / 511, 1e-15);
     EXPECT_EQ(w[256], 1.0);
     SpectralWindow(WindowNone, 100, w.data());
     double s = 0;

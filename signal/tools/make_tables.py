@@ -291,9 +291,12 @@ def ecg512():
         b = -0.036 + 0.02 * math.sin(2 * math.pi * (i - 40) / 170.0) \
             + 0.008 * math.sin(2 * math.pi * i / 23.0) + 0.002 * (rng.next() - 0.5)
         base.append(b)
-    # Tilt the base line so that it meets the listed first and last samples.
+    # Bend the ends of the base line onto the listed first and last samples.
     e0, e1 = -0.02093 - base[0], -0.03256 - base[n - 1]
-    base = [b + e0 + (e1 - e0) * i / (n - 1) for i, b in enumerate(base)]
+    for i in range(12):
+        base[i] += e0 * (1 - i / 12)
+    for i in range(n - 20, n):
+        base[i] += e1 * (1 - (n - 1 - i) / 20)
     centres = [21, 41, 57, 78, 104]
     targets = [0.3047, -0.2, 4.095, -1.63, 1.153]
 
