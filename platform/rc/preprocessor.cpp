@@ -299,6 +299,10 @@ long long Preprocessor::evalCondition(std::vector<Token> toks, const Token& at) 
   for (Token& t : ex)
     if (t.kind == Token::Ident) { t.kind = Token::Number; t.value = 0; }
   if (ex.empty()) fail(at, "#if with no expression");
+  Token end = at;
+  end.kind = Token::End;
+  end.text.clear();
+  ex.push_back(end);
   ExprParser p(ex, 0, false);
   long long v = p.parse();
   if (p.peek().kind != Token::End) fail(at, "junk in #if expression: '" + p.peek().text + "'");

@@ -4,6 +4,8 @@
 
 #include <strings.h>
 
+#include <cstdlib>
+
 #include <vector>
 
 namespace layer::rc {
