@@ -353,7 +353,7 @@ def aortic512():
         t[i] = sig(-8 + 0.01 * (i - 122) ** 2)
     for i in range(128, 188):
         u = (i - 127) / 61
-        t[i] = sig(-8 + 44 * (1 - (1 - u) ** 2.5))
+        t[i] = sig(-8 + 44 * (1 - (1 - u) ** 2))
     for i in range(188, 211):
         t[i] = '36'
     for i in range(211, 288):
