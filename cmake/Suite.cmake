@@ -47,11 +47,28 @@ function(suite_resources target script)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${base}_rc.cpp)
   add_custom_command(OUTPUT ${out}
     COMMAND suite_rc ${abs} -o ${out} -I ${CMAKE_CURRENT_SOURCE_DIR}
-            -I ${PROJECT_SOURCE_DIR}/platform/include --depfile ${out}.d
+            -I ${CMAKE_BINARY_DIR}/icons -I ${PROJECT_SOURCE_DIR}/platform/include --depfile ${out}.d
     DEPENDS suite_rc ${abs}
     DEPFILE ${out}.d
     COMMENT "Compiling resources ${script}")
   set_source_files_properties(${out} PROPERTIES
     INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/platform/src)
   target_sources(${target} PRIVATE ${out})
+  # Icons drawn at build time (<build>/icons) must exist before the script is
+  # compiled; the icon target is defined later, so link it at the end.
+  set_property(GLOBAL APPEND PROPERTY SUITE_RC_TARGETS ${target})
+  get_property(deferred GLOBAL PROPERTY SUITE_RC_DEFERRED)
+  if(NOT deferred)
+    set_property(GLOBAL PROPERTY SUITE_RC_DEFERRED TRUE)
+    cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _suite_resources_after_icons)
+  endif()
+endfunction()
+
+function(_suite_resources_after_icons)
+  if(TARGET suite_icons)
+    get_property(targets GLOBAL PROPERTY SUITE_RC_TARGETS)
+    foreach(t ${targets})
+      add_dependencies(${t} suite_icons)
+    endforeach()
+  endif()
 endfunction()
