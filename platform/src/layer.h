@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+class QFont;
 class QImage;
 class QPainter;
 class QRegion;
@@ -146,6 +147,12 @@ QPainter* dcPainter(HDC hdc);
 // Fill with the brush (for WM_ERASEBKGND's class brush: small values
 // COLOR_n + 1 stand for the system colour brush of index n).
 void fillWithBrush(HDC hdc, const RECT& rc, HBRUSH brush);
+// The painter of a DC stays open until the DC is released (or its bitmap
+// changes); GDI calls on the same DC draw between the painter's uses and
+// leave its state as it was. Its coordinates are the DC's (client) ones.
+// The Qt font and the metrics a GDI font draws with (NULL or stale: the
+// system font), for controls that lay out or draw text through Qt.
+bool fontInfo(HFONT font, QFont* qfont, TEXTMETRICA* tm);
 
 // ---------------------------------------------------------------- metrics (core)
 // The fixed metrics every area uses (pixels at 96 dpi).

@@ -1,0 +1,211 @@
+// Raster operations: PatBlt, BitBlt and StretchBlt with ternary raster
+// codes, monochrome conversion and the stretch modes (BLACKONWHITE ANDs the
+// source pixels a shrink drops into the kept one, so thin dark lines survive).
+#include "gdi/gdi_internal.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace gdi {
+namespace {
+
+inline uint32_t rop3(uint8_t code, uint32_t P, uint32_t S, uint32_t D) {
+  uint32_t r;
+  switch (code) {
+    case 0xCC: r = S; break;
+    case 0x88: r = S & D; break;
+    case 0x66: r = S ^ D; break;
+    case 0xEE: r = S | D; break;
+    case 0x55: r = ~D; break;
+    case 0xF0: r = P; break;
+    case 0x5A: r = P ^ D; break;
+    case 0x33: r = ~S; break;
+    case 0x00: r = 0; break;
+    case 0xFF: r = ~0u; break;
+    default:
+      // Bit (p·4 + s·2 + d) of the code is the result for those inputs.
+      r = 0;
+      for (int i = 0; i < 8; ++i)
+        if (code >> i & 1) r |= ((i & 4) ? P : ~P) & ((i & 2) ? S : ~S) & ((i & 1) ? D : ~D);
+  }
+  return 0xFF000000u | (r & 0xFFFFFFu);
+}
+
+bool usesSource(DWORD rop) { return (((rop >> 2) ^ rop) & 0x330000u) != 0; }
+
+uint32_t patternOf(DC* dc) {
+  Brush* b = brushOf(dc);
+  return b ? devColor(dc, b->color) : 0xFF000000u;
+}
+
+// Source sample ranges of one axis for each destination position.
+struct Span {
+  int lo, hi;  // inclusive, in source image coordinates; lo > hi: outside the source
+};
+
+// Only destination positions i0 .. i1 - 1 are mapped (entry i - i0).
+std::vector<Span> axisMap(int64_t i0, int64_t i1, int dstLen, int srcStart, int srcLen, bool mirror, int srcMin,
+                          int srcMax) {
+  std::vector<Span> m(size_t(i1 - i0));
+  for (int64_t i = i0; i < i1; ++i) {
+    int64_t a, b;
+    if (dstLen >= srcLen) {
+      a = b = int64_t(i) * srcLen / dstLen;
+    } else {
+      a = int64_t(i) * srcLen / dstLen;
+      b = int64_t(i + 1) * srcLen / dstLen - 1;
+    }
+    if (mirror) {
+      int64_t t = srcLen - 1 - b;
+      b = srcLen - 1 - a;
+      a = t;
+    }
+    a += srcStart;
+    b += srcStart;
+    a = std::max<int64_t>(a, srcMin);
+    b = std::min<int64_t>(b, srcMax);
+    m[size_t(i - i0)] = a <= b ? Span{int(a), int(b)} : Span{1, 0};
+  }
+  return m;
+}
+
+}  // namespace
+}  // namespace gdi
+
+using namespace gdi;
+
+BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+  DC* dc = dcOf(hdc);
+  if (!dc) return FALSE;
+  if (usesSource(rop)) return FALSE;
+  if (w < 0) x += w, w = -w;
+  if (h < 0) y += h, h = -h;
+  if (w == 0 || h == 0 || !prepare(dc)) return TRUE;
+  uint8_t code = uint8_t(rop >> 16);
+  uint32_t P = patternOf(dc);
+  switch (code) {
+    case 0xFF: fillSpanRect(dc, x, y, x + w, y + h, devColor(dc, 0xFFFFFF), R2_COPYPEN); return TRUE;
+    case 0x00: fillSpanRect(dc, x, y, x + w, y + h, 0xFF000000u, R2_COPYPEN); return TRUE;
+    case 0xF0:
+      if (brushOf(dc)) fillSpanRect(dc, x, y, x + w, y + h, P, R2_COPYPEN);
+      return TRUE;
+    default: break;
+  }
+  QRect box(0, 0, 0, 0);
+  int64_t l = int64_t(x) + dc->origin.x(), t = int64_t(y) + dc->origin.y();
+  for (const QRect& c : dc->clip) {
+    int64_t x0 = std::max<int64_t>(l, c.left()), x1 = std::min<int64_t>(l + w, int64_t(c.right()) + 1);
+    int64_t y0 = std::max<int64_t>(t, c.top()), y1 = std::min<int64_t>(t + h, int64_t(c.bottom()) + 1);
+    for (int64_t yy = y0; yy < y1; ++yy) {
+      auto* row = reinterpret_cast<uint32_t*>(dc->target->scanLine(int(yy)));
+      for (int64_t xx = x0; xx < x1; ++xx) row[xx] = rop3(code, P, 0, row[xx]);
+    }
+  }
+  return TRUE;
+}
+
+BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, int xs, int ys, int ws, int hs,
+                       DWORD rop) {
+  DC* dst = dcOf(hdcDest);
+  if (!dst) return FALSE;
+  if (!usesSource(rop)) return PatBlt(hdcDest, xd, yd, wd, hd, rop);
+  DC* src = dcOf(hdcSrc);
+  if (!src) return FALSE;
+  if (wd == 0 || hd == 0 || ws == 0 || hs == 0) return TRUE;
+  bool mx = (wd < 0) != (ws < 0), my = (hd < 0) != (hs < 0);
+  if (wd < 0) xd += wd, wd = -wd;
+  if (hd < 0) yd += hd, hd = -hd;
+  if (ws < 0) xs += ws, ws = -ws;
+  if (hs < 0) ys += hs, hs = -hs;
+  if (!prepare(src) || !prepare(dst)) return TRUE;
+
+  // Clip the destination first, so that huge or far-off rectangles cost
+  // only what shows.
+  QRect dbox;
+  for (const QRect& c : dst->clip) dbox |= c;
+  int64_t dl = int64_t(xd) + dst->origin.x(), dt = int64_t(yd) + dst->origin.y();
+  int64_t cx0 = std::max<int64_t>(dl, dbox.left()), cx1 = std::min<int64_t>(dl + wd, int64_t(dbox.right()) + 1);
+  int64_t cy0 = std::max<int64_t>(dt, dbox.top()), cy1 = std::min<int64_t>(dt + hd, int64_t(dbox.bottom()) + 1);
+  if (cx0 >= cx1 || cy0 >= cy1) return TRUE;
+
+  // The source as pixels; a copy when it is the destination's own image.
+  const QRect sb = src->bounds;
+  QImage copy;
+  const QImage* simg = src->target;
+  int sox = src->origin.x(), soy = src->origin.y();
+  if (src->target == dst->target) {
+    copy = src->target->copy();
+    simg = &copy;
+  }
+  std::vector<Span> cols = axisMap(cx0 - dl, cx1 - dl, wd, xs + sox, ws, mx, sb.left(), sb.right());
+  std::vector<Span> rows = axisMap(cy0 - dt, cy1 - dt, hd, ys + soy, hs, my, sb.top(), sb.bottom());
+
+  uint8_t code = uint8_t(rop >> 16);
+  uint32_t P = patternOf(dst);
+  int mode = dst->st.stretch;
+  bool shrink = wd < ws || hd < hs;
+  // Monochrome conversions: a mono source takes the destination's text
+  // (black) and background (white) colours; a colour source into a mono
+  // destination is white where it has the source's background colour.
+  bool monoToColor = src->mono && !dst->mono, colorToMono = !src->mono && dst->mono;
+  uint32_t fgC = toRgb(dst->st.text), bkC = toRgb(dst->st.bk), srcBk = toRgb(src->st.bk) & 0xFFFFFFu;
+  auto convert = [&](uint32_t s) {
+    if (monoToColor) return (s & 0xFFFFFFu) == 0xFFFFFFu ? bkC : fgC;
+    if (colorToMono) return (s & 0xFFFFFFu) == srcBk ? 0xFFFFFFFFu : 0xFF000000u;
+    return s;
+  };
+  bool plainCopy = code == 0xCC && !shrink && !mx && !monoToColor && !colorToMono && wd == ws && hd == hs;
+
+  for (const QRect& c : dst->clip) {
+    int64_t x0 = std::max<int64_t>(cx0, c.left()), x1 = std::min<int64_t>(cx1, int64_t(c.right()) + 1);
+    int64_t y0 = std::max<int64_t>(cy0, c.top()), y1 = std::min<int64_t>(cy1, int64_t(c.bottom()) + 1);
+    if (x0 >= x1 || y0 >= y1) continue;
+    for (int64_t y = y0; y < y1; ++y) {
+      const Span& rs = rows[size_t(y - cy0)];
+      if (rs.lo > rs.hi) continue;
+      auto* drow = reinterpret_cast<uint32_t*>(dst->target->scanLine(int(y)));
+      if (plainCopy && !my) {
+        // Runs of consecutive source columns copy as memory.
+        auto* srow = reinterpret_cast<const uint32_t*>(simg->constScanLine(rs.lo));
+        int64_t x = x0;
+        while (x < x1) {
+          const Span& cs = cols[size_t(x - cx0)];
+          if (cs.lo > cs.hi) {
+            ++x;
+            continue;
+          }
+          int64_t e = x + 1;
+          while (e < x1 && cols[size_t(e - cx0)].lo == cs.lo + (e - x)) ++e;
+          std::memcpy(drow + x, srow + cs.lo, size_t(e - x) * 4);
+          x = e;
+        }
+        continue;
+      }
+      for (int64_t x = x0; x < x1; ++x) {
+        const Span& cs = cols[size_t(x - cx0)];
+        if (cs.lo > cs.hi) continue;
+        uint32_t S;
+        if (cs.lo == cs.hi && rs.lo == rs.hi) {
+          S = reinterpret_cast<const uint32_t*>(simg->constScanLine(rs.lo))[cs.lo];
+        } else if (mode == COLORONCOLOR || mode == HALFTONE) {
+          S = reinterpret_cast<const uint32_t*>(simg->constScanLine(rs.lo))[cs.lo];
+        } else {
+          bool orMode = mode == WHITEONBLACK;
+          S = orMode ? 0xFF000000u : 0xFFFFFFFFu;
+          for (int sy = rs.lo; sy <= rs.hi; ++sy) {
+            auto* srow = reinterpret_cast<const uint32_t*>(simg->constScanLine(sy));
+            for (int sx = cs.lo; sx <= cs.hi; ++sx) S = orMode ? (S | srow[sx]) : (S & srow[sx]);
+          }
+        }
+        drow[x] = code == 0xCC ? (0xFF000000u | convert(S)) : rop3(code, P, convert(S), drow[x]);
+      }
+    }
+  }
+  return TRUE;
+}
+
+BOOL WINAPI BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
+  if (!usesSource(rop)) return PatBlt(hdc, x, y, cx, cy, rop);
+  if (cx <= 0 || cy <= 0) return dcOf(hdc) && dcOf(hdcSrc) ? TRUE : FALSE;
+  return StretchBlt(hdc, x, y, cx, cy, hdcSrc, x1, y1, cx, cy, rop);
+}

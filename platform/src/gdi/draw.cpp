@@ -1,0 +1,537 @@
+// Lines and filled shapes with the platform's pixel rules: no antialiasing,
+// cosmetic lines without their last pixel, boxes without their right and
+// bottom edges. Cosmetic lines, boxes and ellipses are rasterised here;
+// wide pens and polygon interiors go through QPainter with antialiasing off.
+#include "gdi/gdi_internal.h"
+
+#include <QPainterPath>
+#include <QPen>
+#include <QPolygon>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace gdi {
+
+uint32_t devColor(DC* dc, COLORREF c) {
+  uint32_t rgb = toRgb(c);
+  if (dc->mono) return isLight(rgb) ? 0xFFFFFFFFu : 0xFF000000u;
+  return rgb;
+}
+
+uint32_t rop2Apply(int rop2, uint32_t p, uint32_t d) {
+  // The code minus one is a truth table over (pen, destination) bit pairs.
+  unsigned t = unsigned(rop2 - 1) & 15u;
+  uint32_t r = 0;
+  if (t & 8) r |= p & d;
+  if (t & 4) r |= p & ~d;
+  if (t & 2) r |= ~p & d;
+  if (t & 1) r |= ~p & ~d;
+  return 0xFF000000u | (r & 0xFFFFFFu);
+}
+
+void setupPainter(DC* dc, QPainter& p) {
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::TextAntialiasing, false);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p.resetTransform();
+  if (dc->clip.size() == 1 && dc->clip[0] == dc->target->rect()) {
+    p.setClipping(false);
+  } else {
+    QRegion r;
+    for (const QRect& c : dc->clip) r += c;
+    p.setClipRegion(r);
+  }
+  p.translate(dc->origin);
+}
+
+PaintScope::PaintScope(DC* dc) : dc_(dc) {
+  if (dc->painter && dc->painter->isActive()) {
+    p_ = dc->painter.get();
+    p_->save();
+  } else {
+    own_.begin(dc->target);
+    p_ = &own_;
+  }
+  setupPainter(dc, *p_);
+  p_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+PaintScope::~PaintScope() {
+  if (p_ == &own_) own_.end();
+  else p_->restore();
+}
+
+namespace {
+
+struct Clip {
+  QRect box;  // bounding box of the clip rectangles (image coordinates)
+  const std::vector<QRect>* rects;
+  bool single;
+  explicit Clip(DC* dc) : rects(&dc->clip) {
+    for (const QRect& r : dc->clip) box |= r;
+    single = dc->clip.size() == 1;
+  }
+  bool inside(int x, int y) const {
+    if (!box.contains(x, y)) return false;
+    if (single) return true;
+    for (const QRect& r : *rects)
+      if (r.contains(x, y)) return true;
+    return false;
+  }
+};
+
+struct Ink {
+  uint32_t color = 0, gap = 0;
+  bool opaqueGaps = false;
+  const int* pattern = nullptr;  // on/off run lengths, nullptr = solid
+  int patternLen = 0, patternTotal = 0;
+  int rop2 = R2_COPYPEN;
+};
+
+const int kDash[] = {18, 6}, kDot[] = {3, 3}, kDashDot[] = {9, 6, 3, 6}, kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+
+Ink inkFor(DC* dc, const Pen* pen) {
+  Ink ink;
+  ink.color = devColor(dc, pen->color);
+  ink.gap = devColor(dc, dc->st.bk);
+  ink.opaqueGaps = dc->st.bkMode == OPAQUE;
+  ink.rop2 = dc->st.rop2;
+  auto set = [&](const int* p, int n) {
+    ink.pattern = p;
+    ink.patternLen = n;
+    ink.patternTotal = 0;
+    for (int i = 0; i < n; ++i) ink.patternTotal += p[i];
+  };
+  switch (pen->style) {
+    case PS_DASH: set(kDash, 2); break;
+    case PS_DOT: set(kDot, 2); break;
+    case PS_DASHDOT: set(kDashDot, 4); break;
+    case PS_DASHDOTDOT: set(kDashDotDot, 6); break;
+    default: break;
+  }
+  return ink;
+}
+
+inline void put(DC* dc, int x, int y, uint32_t c, int rop2) {
+  auto* px = reinterpret_cast<uint32_t*>(dc->target->scanLine(y)) + x;
+  *px = rop2 == R2_COPYPEN ? c : rop2Apply(rop2, c, *px);
+}
+
+bool patternOn(const Ink& ink, int64_t step) {
+  int pos = int(step % ink.patternTotal);
+  for (int i = 0; i < ink.patternLen; ++i) {
+    if (pos < ink.pattern[i]) return (i & 1) == 0;
+    pos -= ink.pattern[i];
+  }
+  return true;
+}
+
+// One cosmetic segment in image coordinates, the last pixel left out.
+void segment(DC* dc, const Clip& clip, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Ink& ink) {
+  int64_t dx = x1 - x0, dy = y1 - y0;
+  int64_t adx = std::llabs(dx), ady = std::llabs(dy);
+  bool xmajor = adx >= ady;
+  int64_t n = xmajor ? adx : ady, m = xmajor ? ady : adx;
+  if (n == 0) return;
+  int sa = (xmajor ? dx : dy) < 0 ? -1 : 1;
+  int sb = (xmajor ? dy : dx) < 0 ? -1 : 1;
+  int64_t a0 = xmajor ? x0 : y0, b0 = xmajor ? y0 : x0;
+  int64_t alo = xmajor ? clip.box.left() : clip.box.top(), ahi = xmajor ? clip.box.right() : clip.box.bottom();
+  int64_t blo = xmajor ? clip.box.top() : clip.box.left(), bhi = xmajor ? clip.box.bottom() : clip.box.right();
+  int64_t first = 0, last = n - 1;
+  if (sa > 0) {
+    first = std::max(first, alo - a0);
+    last = std::min(last, ahi - a0);
+  } else {
+    first = std::max(first, a0 - ahi);
+    last = std::min(last, a0 - alo);
+  }
+  // Minor offset r(i) = round(i·m/n) must fall in [rlo, rhi].
+  int64_t rlo = sb > 0 ? blo - b0 : b0 - bhi, rhi = sb > 0 ? bhi - b0 : b0 - blo;
+  if (m == 0) {
+    if (rlo > 0 || rhi < 0) return;
+  } else {
+    first = std::max<int64_t>(first, int64_t((__int128(2 * rlo - 1) * n) / (2 * m)) - 2);
+    last = std::min<int64_t>(last, int64_t((__int128(2 * rhi + 1) * n) / (2 * m)) + 2);
+  }
+  if (first > last) {
+    dc->styleStep = int((dc->styleStep + n) % 1080);
+    return;
+  }
+  // Incremental from the first visible step: r = floor((2·i·m + n) / 2n).
+  __int128 num0 = __int128(2) * first * m + n;
+  int64_t r = int64_t(num0 / (2 * n));
+  int64_t num = int64_t(num0 % (2 * n));
+  for (int64_t i = first; i <= last; ++i) {
+    int64_t a = a0 + sa * i, b = b0 + sb * r;
+    int x = int(xmajor ? a : b), y = int(xmajor ? b : a);
+    if (clip.inside(x, y)) {
+      if (!ink.pattern || patternOn(ink, dc->styleStep + i)) put(dc, x, y, ink.color, ink.rop2);
+      else if (ink.opaqueGaps) put(dc, x, y, ink.gap, ink.rop2);
+    }
+    num += 2 * m;
+    if (num >= 2 * n) {
+      num -= 2 * n;
+      ++r;
+    }
+  }
+  dc->styleStep = int((dc->styleStep + n) % 1080);  // 1080: a multiple of every pattern's length
+}
+
+QPen widePen(DC* dc, const Pen* pen) {
+  QPen qp(QColor::fromRgb(devColor(dc, pen->color)));
+  qp.setWidth(pen->width);
+  qp.setCapStyle(Qt::RoundCap);
+  qp.setJoinStyle(Qt::RoundJoin);
+  return qp;
+}
+
+// QPainter's raster operations for the few ROP2 codes that have one; false
+// for R2_NOP (nothing to draw).
+bool applyRop2(QPainter& p, int rop2, QPen* pen, QBrush* brush) {
+  auto recolor = [&](QColor c) {
+    if (pen) pen->setColor(c);
+    if (brush) brush->setColor(c);
+  };
+  switch (rop2) {
+    case R2_NOP: return false;
+    case R2_BLACK: recolor(Qt::black); break;
+    case R2_WHITE: recolor(Qt::white); break;
+    case R2_XORPEN: p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); break;
+    case R2_NOT: p.setCompositionMode(QPainter::RasterOp_NotDestination); break;
+    case R2_MASKPEN: p.setCompositionMode(QPainter::RasterOp_SourceAndDestination); break;
+    case R2_MERGEPEN: p.setCompositionMode(QPainter::RasterOp_SourceOrDestination); break;
+    case R2_NOTCOPYPEN: p.setCompositionMode(QPainter::RasterOp_NotSource); break;
+    default: break;
+  }
+  return true;
+}
+
+bool isWide(const Pen* pen) { return pen->style != PS_NULL && pen->width > 1; }
+
+// A cosmetic open path through pts (DC coordinates), each segment without
+// its last pixel.
+void cosmeticPath(DC* dc, const POINT* pts, size_t n, bool closed, const Pen* pen) {
+  if (pen->style == PS_NULL || n == 0) return;
+  Clip clip(dc);
+  Ink ink = inkFor(dc, pen);
+  int64_t ox = dc->origin.x(), oy = dc->origin.y();
+  for (size_t i = 0; i + 1 < n; ++i)
+    segment(dc, clip, pts[i].x + ox, pts[i].y + oy, pts[i + 1].x + ox, pts[i + 1].y + oy, ink);
+  if (closed && n > 1)
+    segment(dc, clip, pts[n - 1].x + ox, pts[n - 1].y + oy, pts[0].x + ox, pts[0].y + oy, ink);
+}
+
+void widePath(DC* dc, const POINT* pts, size_t n, bool closed, const Pen* pen) {
+  PaintScope p(dc);
+  QPen qp = widePen(dc, pen);
+  if (!applyRop2(*p, dc->st.rop2, &qp, nullptr)) return;
+  p->setPen(qp);
+  p->setBrush(Qt::NoBrush);
+  QPolygonF poly;
+  poly.reserve(qsizetype(n));
+  for (size_t i = 0; i < n; ++i) poly << QPointF(pts[i].x + 0.5, pts[i].y + 0.5);
+  if (n == 1) poly << poly[0];
+  if (closed) p->drawPolygon(poly);
+  else p->drawPolyline(poly);
+}
+
+void strokePath(DC* dc, const POINT* pts, size_t n, bool closed) {
+  Pen* pen = penOf(dc);
+  if (isWide(pen)) widePath(dc, pts, n, closed, pen);
+  else cosmeticPath(dc, pts, n, closed, pen);
+}
+
+// Spans of the ellipse inscribed in [l, r) × [t, b): the pixels whose
+// centres lie inside it.
+bool ellipseSpan(double cx, double cy, double a, double b, int y, int* x0, int* x1) {
+  double v = (y + 0.5 - cy) / b;
+  if (v < -1 || v > 1) return false;
+  double half = a * std::sqrt(1 - v * v);
+  *x0 = int(std::ceil(cx - half - 0.5));
+  *x1 = int(std::floor(cx + half - 0.5));
+  return *x0 <= *x1;
+}
+
+void normalise(int* l, int* t, int* r, int* b) {
+  if (*l > *r) std::swap(*l, *r);
+  if (*t > *b) std::swap(*t, *b);
+}
+
+}  // namespace
+
+void fillSpanRect(DC* dc, int l, int t, int r, int b, uint32_t rgb, int rop2) {
+  if (rop2 == R2_NOP) return;
+  int64_t ox = dc->origin.x(), oy = dc->origin.y();
+  for (const QRect& c : dc->clip) {
+    int64_t x0 = std::max<int64_t>(l + ox, c.left()), x1 = std::min<int64_t>(r + ox, int64_t(c.right()) + 1);
+    int64_t y0 = std::max<int64_t>(t + oy, c.top()), y1 = std::min<int64_t>(b + oy, int64_t(c.bottom()) + 1);
+    if (x0 >= x1 || y0 >= y1) continue;
+    for (int64_t y = y0; y < y1; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(dc->target->scanLine(int(y)));
+      if (rop2 == R2_COPYPEN) std::fill(row + x0, row + x1, rgb);
+      else
+        for (int64_t x = x0; x < x1; ++x) row[x] = rop2Apply(rop2, rgb, row[x]);
+    }
+  }
+}
+
+}  // namespace gdi
+
+using namespace gdi;
+
+BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
+  DC* dc = dcOf(hdc);
+  if (!dc) return FALSE;
+  if (old) *old = dc->st.cur;
+  dc->st.cur = POINT{x, y};
+  return TRUE;
+}
+
+BOOL WINAPI GetCurrentPositionEx(HDC hdc, LPPOINT pt) {
+  DC* dc = dcOf(hdc);
+  if (!dc || !pt) return FALSE;
+  *pt = dc->st.cur;
+  return TRUE;
+}
+
+BOOL WINAPI LineTo(HDC hdc, int x, int y) {
+  DC* dc = dcOf(hdc);
+  if (!dc) return FALSE;
+  POINT pts[2] = {dc->st.cur, {x, y}};
+  dc->st.cur = pts[1];
+  if (prepare(dc)) strokePath(dc, pts, 2, false);
+  return TRUE;
+}
+
+BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
+  DC* dc = dcOf(hdc);
+  if (!dc || !apt || cpt < 2) return FALSE;
+  if (prepare(dc)) strokePath(dc, apt, size_t(cpt), false);
+  return TRUE;
+}
+
+BOOL WINAPI PolyPolyline(HDC hdc, const POINT* apt, const DWORD* asz, DWORD csz) {
+  DC* dc = dcOf(hdc);
+  if (!dc || !apt || !asz) return FALSE;
+  for (DWORD i = 0; i < csz; ++i)
+    if (asz[i] < 2) return FALSE;
+  if (!prepare(dc)) return TRUE;
+  for (DWORD i = 0; i < csz; ++i) {
+    strokePath(dc, apt, asz[i], false);
+    apt += asz[i];
+  }
+  return TRUE;
+}
+
+BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
+  DC* dc = dcOf(hdc);
+  if (!dc || !apt || cpt < 2) return FALSE;
+  if (!prepare(dc)) return TRUE;
+  if (Brush* br = brushOf(dc); br && cpt > 2) {
+    PaintScope p(dc);
+    QBrush qb(QColor::fromRgb(devColor(dc, br->color)));
+    if (applyRop2(*p, dc->st.rop2, nullptr, &qb)) {
+      p->setPen(Qt::NoPen);
+      p->setBrush(qb);
+      QPolygon poly;
+      poly.reserve(cpt);
+      for (int i = 0; i < cpt; ++i) poly << QPoint(apt[i].x, apt[i].y);
+      p->drawPolygon(poly, dc->st.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    }
+  }
+  strokePath(dc, apt, size_t(cpt), true);
+  return TRUE;
+}
+
+BOOL WINAPI Rectangle(HDC hdc, int l, int t, int r, int b) {
+  DC* dc = dcOf(hdc);
+  if (!dc) return FALSE;
+  normalise(&l, &t, &r, &b);
+  if (r == l || b == t || !prepare(dc)) return TRUE;
+  Pen* pen = penOf(dc);
+  Brush* br = brushOf(dc);
+  if (pen->style == PS_NULL || isWide(pen)) {
+    if (br) fillSpanRect(dc, l, t, r, b, devColor(dc, br->color), dc->st.rop2);
+    if (isWide(pen)) {
+      PaintScope p(dc);
+      QPen qp = widePen(dc, pen);
+      qp.setJoinStyle(Qt::MiterJoin);
+      qp.setCapStyle(Qt::SquareCap);
+      if (applyRop2(*p, dc->st.rop2, &qp, nullptr)) {
+        p->setPen(qp);
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(QRectF(l + 0.5, t + 0.5, r - l - 1, b - t - 1));
+      }
+    }
+    return TRUE;
+  }
+  if (br && r - l > 2 && b - t > 2)
+    fillSpanRect(dc, l + 1, t + 1, r - 1, b - 1, devColor(dc, br->color), dc->st.rop2);
+  POINT pts[4] = {{l, t}, {r - 1, t}, {r - 1, b - 1}, {l, b - 1}};
+  if (r - l == 1 || b - t == 1) {
+    // A one-pixel-wide box: a single line including both ends.
+    fillSpanRect(dc, l, t, r, b, devColor(dc, pen->color), dc->st.rop2);
+    return TRUE;
+  }
+  cosmeticPath(dc, pts, 4, true, pen);
+  return TRUE;
+}
+
+BOOL WINAPI Ellipse(HDC hdc, int l, int t, int r, int b) {
+  DC* dc = dcOf(hdc);
+  if (!dc) return FALSE;
+  normalise(&l, &t, &r, &b);
+  if (r == l || b == t || !prepare(dc)) return TRUE;
+  Pen* pen = penOf(dc);
+  Brush* br = brushOf(dc);
+  bool wide = isWide(pen), outline = pen->style != PS_NULL && !wide;
+  double cx = (double(l) + r) / 2, cy = (double(t) + b) / 2, a = (double(r) - l) / 2, bb = (double(b) - t) / 2;
+  uint32_t fill = br ? devColor(dc, br->color) : 0, ink = devColor(dc, pen->color);
+  int rop2 = dc->st.rop2;
+  // Only the rows that can show.
+  int64_t oy = dc->origin.y();
+  QRect box;
+  for (const QRect& c : dc->clip) box |= c;
+  int y0 = int(std::max<int64_t>(t, box.top() - oy - 1)), y1 = int(std::min<int64_t>(b - 1, box.bottom() - oy + 1));
+  int px0 = 0, px1 = -1, nx0 = 0, nx1 = -1;  // previous and next rows' spans
+  bool hasPrev = y0 > t && ellipseSpan(cx, cy, a, bb, y0 - 1, &px0, &px1);
+  int x0 = 0, x1 = -1;
+  bool has = ellipseSpan(cx, cy, a, bb, y0, &x0, &x1);
+  for (int y = y0; y <= y1; ++y) {
+    bool hasNext = y + 1 < b && ellipseSpan(cx, cy, a, bb, y + 1, &nx0, &nx1);
+    if (has) {
+      if (!outline) {
+        if (br) fillSpanRect(dc, x0, y, x1 + 1, y + 1, fill, rop2);
+      } else {
+        // Interior: inside this row's span and both neighbours', off the ends.
+        int i0 = x0 + 1, i1 = x1 - 1;
+        if (hasPrev && hasNext) {
+          i0 = std::max({i0, px0, nx0});
+          i1 = std::min({i1, px1, nx1});
+        } else {
+          i0 = 1, i1 = 0;
+        }
+        if (i0 <= i1) {
+          fillSpanRect(dc, x0, y, i0, y + 1, ink, rop2);
+          if (br) fillSpanRect(dc, i0, y, i1 + 1, y + 1, fill, rop2);
+          fillSpanRect(dc, i1 + 1, y, x1 + 1, y + 1, ink, rop2);
+        } else {
+          fillSpanRect(dc, x0, y, x1 + 1, y + 1, ink, rop2);
+        }
+      }
+    }
+    hasPrev = has, px0 = x0, px1 = x1;
+    has = hasNext, x0 = nx0, x1 = nx1;
+  }
+  if (wide) {
+    PaintScope p(dc);
+    QPen qp = widePen(dc, pen);
+    if (applyRop2(*p, rop2, &qp, nullptr)) {
+      p->setPen(qp);
+      p->setBrush(Qt::NoBrush);
+      p->drawEllipse(QRectF(l + 0.5, t + 0.5, r - l - 1, b - t - 1));
+    }
+  }
+  return TRUE;
+}
+
+BOOL WINAPI Arc(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  DC* dc = dcOf(hdc);
+  if (!dc) return FALSE;
+  normalise(&l, &t, &r, &b);
+  if (r == l || b == t || !prepare(dc)) return TRUE;
+  // Pixel-centre geometry of the inscribed ellipse.
+  double ex = (double(l) + r - 1) / 2, ey = (double(t) + b - 1) / 2;
+  double rx = (double(r) - l - 1) / 2, ry = (double(b) - t - 1) / 2;
+  auto angle = [&](int x, int y) { return std::atan2(-(y - ey) * rx, (x - ex) * ry); };
+  double a0 = angle(xs, ys), a1 = angle(xe, ye);
+  double sweep = a1 - a0;
+  const double two = 2 * M_PI;
+  if (dc->st.arcDir == AD_COUNTERCLOCKWISE) {
+    while (sweep <= 0) sweep += two;
+  } else {
+    while (sweep >= 0) sweep -= two;
+  }
+  int steps = std::clamp(int(std::abs(sweep) * std::max(rx, ry) / 2) + 8, 8, 20000);
+  std::vector<POINT> pts;
+  pts.reserve(size_t(steps) + 1);
+  for (int i = 0; i <= steps; ++i) {
+    double a = a0 + sweep * i / steps;
+    POINT p{LONG(std::lround(ex + rx * std::cos(a))), LONG(std::lround(ey - ry * std::sin(a)))};
+    if (pts.empty() || p.x != pts.back().x || p.y != pts.back().y) pts.push_back(p);
+  }
+  strokePath(dc, pts.data(), pts.size(), false);
+  return TRUE;
+}
+
+int WINAPI FillRect(HDC hdc, const RECT* rc, HBRUSH hbr) {
+  DC* dc = dcOf(hdc);
+  if (!dc || !rc) return 0;
+  COLORREF sys = 0;
+  Brush* br = brushOf(hbr, &sys);
+  if (!br && reinterpret_cast<uintptr_t>(hbr) > 64) return 0;
+  if (br && br->style == BS_NULL) return 1;
+  if (prepare(dc)) fillSpanRect(dc, rc->left, rc->top, rc->right, rc->bottom, devColor(dc, br ? br->color : sys), R2_COPYPEN);
+  return 1;
+}
+
+int WINAPI FrameRect(HDC hdc, const RECT* rc, HBRUSH hbr) {
+  DC* dc = dcOf(hdc);
+  if (!dc || !rc) return 0;
+  COLORREF sys = 0;
+  Brush* br = brushOf(hbr, &sys);
+  if (!br && reinterpret_cast<uintptr_t>(hbr) > 64) return 0;
+  if (br && br->style == BS_NULL) return 1;
+  int l = rc->left, t = rc->top, r = rc->right, b = rc->bottom;
+  if (r <= l || b <= t || !prepare(dc)) return 1;
+  uint32_t c = devColor(dc, br ? br->color : sys);
+  fillSpanRect(dc, l, t, r, t + 1, c, R2_COPYPEN);
+  fillSpanRect(dc, l, b - 1, r, b, c, R2_COPYPEN);
+  fillSpanRect(dc, l, t, l + 1, b, c, R2_COPYPEN);
+  fillSpanRect(dc, r - 1, t, r, b, c, R2_COPYPEN);
+  return 1;
+}
+
+COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
+  DC* dc = dcOf(hdc);
+  if (!dc || !prepare(dc)) return CLR_INVALID;
+  Clip clip(dc);
+  int64_t ix = int64_t(x) + dc->origin.x(), iy = int64_t(y) + dc->origin.y();
+  if (ix < INT32_MIN || ix > INT32_MAX || iy < INT32_MIN || iy > INT32_MAX || !clip.inside(int(ix), int(iy)))
+    return CLR_INVALID;
+  uint32_t c = devColor(dc, color);
+  put(dc, int(ix), int(iy), c, R2_COPYPEN);
+  return toColorRef(c);
+}
+
+COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
+  DC* dc = dcOf(hdc);
+  if (!dc || !prepare(dc)) return CLR_INVALID;
+  int64_t ix = int64_t(x) + dc->origin.x(), iy = int64_t(y) + dc->origin.y();
+  if (!dc->bounds.contains(int(std::clamp<int64_t>(ix, -1, INT32_MAX)), int(std::clamp<int64_t>(iy, -1, INT32_MAX))))
+    return CLR_INVALID;
+  return toColorRef(dc->target->pixel(int(ix), int(iy)));
+}
+
+namespace layer {
+
+QPainter* dcPainter(HDC hdc) {
+  DC* dc = dcOf(hdc);
+  if (!dc || !prepare(dc)) return nullptr;
+  if (!dc->painter) {
+    dc->painter = std::make_unique<QPainter>();
+    if (!dc->painter->begin(dc->target)) {
+      dc->painter.reset();
+      return nullptr;
+    }
+    setupPainter(dc, *dc->painter);
+  }
+  return dc->painter.get();
+}
+
+void fillWithBrush(HDC hdc, const RECT& rc, HBRUSH brush) { FillRect(hdc, &rc, brush); }
+
+}  // namespace layer

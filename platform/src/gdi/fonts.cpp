@@ -1,0 +1,532 @@
+// Fonts and text. A font is realised from a metric-compatible substitute face
+// at the pixel size that makes its cell (the face's Windows ascent plus
+// descent) the requested height, so that every layout built on
+// GetTextMetricsA is the same on every machine. The stock fonts have fixed
+// metrics. Glyphs are filled as outlines with antialiasing off, rotated by
+// the escapement.
+#include "gdi/gdi_internal.h"
+
+#include <QFont>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace gdi {
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F; the rest of the code page is Latin-1.
+const char16_t kCp1252[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+
+QChar fromByte(unsigned char c) {
+  if (c >= 0x80 && c < 0xA0) return QChar(kCp1252[c - 0x80]);
+  return QChar(char16_t(c));
+}
+
+struct Face {
+  QRawFont raw;  // at an arbitrary size; sized per font
+  double upem = 2048, winAscent = 1854, winDescent = 434, avgWidth = 1176;
+  double hheaExtra = 0;  // hhea line height beyond the Windows cell
+  bool valid = false;
+};
+
+int u16(const QByteArray& t, int off) {
+  if (off + 2 > t.size()) return 0;
+  return (uint8_t(t[off]) << 8) | uint8_t(t[off + 1]);
+}
+int s16(const QByteArray& t, int off) { return int16_t(uint16_t(u16(t, off))); }
+
+const Face& face(const QString& family, bool bold, bool italic) {
+  static std::map<std::tuple<QString, bool, bool>, Face> cache;
+  auto key = std::make_tuple(family, bold, italic);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  Face f;
+  QFont qf(family);
+  qf.setPixelSize(64);
+  qf.setBold(bold);
+  qf.setItalic(italic);
+  qf.setStyleStrategy(QFont::NoFontMerging);
+  f.raw = QRawFont::fromFont(qf);
+  if (f.raw.isValid()) {
+    QByteArray head = f.raw.fontTable("head"), os2 = f.raw.fontTable("OS/2"), hhea = f.raw.fontTable("hhea");
+    if (head.size() >= 20 && u16(head, 18) > 0) f.upem = u16(head, 18);
+    if (os2.size() >= 78 && u16(os2, 74) + u16(os2, 76) > 0) {
+      f.avgWidth = s16(os2, 2);
+      f.winAscent = u16(os2, 74);
+      f.winDescent = u16(os2, 76);
+    } else {
+      f.winAscent = f.raw.ascent() * f.upem / 64;
+      f.winDescent = f.raw.descent() * f.upem / 64;
+      f.avgWidth = f.raw.averageCharWidth() * f.upem / 64;
+    }
+    if (hhea.size() >= 10) {
+      double line = s16(hhea, 4) - s16(hhea, 6) + s16(hhea, 8);
+      f.hheaExtra = std::max(0.0, line - (f.winAscent + f.winDescent));
+    }
+    f.valid = true;
+  }
+  return cache.emplace(key, f).first->second;
+}
+
+std::string lower(const char* s) {
+  std::string r;
+  for (; s && *s; ++s) r += char(std::tolower(static_cast<unsigned char>(*s)));
+  while (!r.empty() && r.back() == ' ') r.pop_back();
+  return r;
+}
+
+// The named face wins; pitch and family only choose for unknown names.
+QString substitute(const LOGFONTA& lf, bool* fixed) {
+  std::string name = lower(lf.lfFaceName);
+  *fixed = false;
+  if (name == "times new roman" || name == "times" || name == "serif" || name == "ms serif")
+    return "Liberation Serif";
+  if (name == "arial" || name == "helvetica" || name == "ms sans serif" || name == "ms shell dlg" ||
+      name == "sans serif" || name == "system" || name == "tahoma" || name == "verdana")
+    return "Liberation Sans";
+  if (name == "cambria") return "Caladea";
+  if (name == "courier new" || name == "courier" || name == "fixedsys" || name == "terminal" ||
+      name == "lucida console" || name == "consolas") {
+    *fixed = true;
+    return "Liberation Mono";
+  }
+  if (name.rfind("liberation", 0) == 0 || name == "caladea") {
+    *fixed = name == "liberation mono";
+    return QString::fromLatin1(lf.lfFaceName);
+  }
+  if ((lf.lfPitchAndFamily & 3) == FIXED_PITCH) {
+    *fixed = true;
+    return "Liberation Mono";
+  }
+  if ((lf.lfPitchAndFamily & 0xF0) == FF_ROMAN) return "Liberation Serif";
+  return "Liberation Sans";
+}
+
+struct StockSpec {
+  const char* family;
+  bool bold, fixed;
+  int height, ascent, aveWidth;
+  double pixelSize;  // 0: from the cell height
+};
+
+StockSpec stockSpec(int id) {
+  switch (id) {
+    case SYSTEM_FONT:
+    case DEVICE_DEFAULT_FONT:
+      return {"Liberation Sans", true, false, layer::metrics::kSysFontHeight, 13,
+              layer::metrics::kSysFontAveWidth, 13.0};
+    case ANSI_VAR_FONT:
+    case DEFAULT_GUI_FONT:
+      return {"Liberation Sans", false, false, 13, 11, 6, 0};
+    default:  // the fixed-pitch stock fonts
+      return {"Liberation Mono", false, true, 13, 10, 8, 0};
+  }
+}
+
+}  // namespace
+
+void realise(Font* f) {
+  if (f->realised) return;
+  f->realised = true;
+  const Face* fc;
+  double px;
+  if (f->stock) {
+    StockSpec s = stockSpec(f->stockId);
+    fc = &face(s.family, s.bold, false);
+    f->height = s.height;
+    f->ascent = s.ascent;
+    f->descent = s.height - s.ascent;
+    f->aveWidth = s.aveWidth;
+    f->weight = s.bold ? FW_BOLD : FW_NORMAL;
+    f->fixedPitch = s.fixed;
+    px = s.pixelSize > 0 ? s.pixelSize : s.height * fc->upem / (fc->winAscent + fc->winDescent);
+    f->internalLeading = std::max(0, int(std::lround(s.height - px)));
+    f->externalLeading = 0;
+  } else {
+    const LOGFONTA& lf = f->lf;
+    bool fixed = false;
+    QString family = substitute(lf, &fixed);
+    bool bold = lf.lfWeight >= 600;
+    fc = &face(family, bold, lf.lfItalic != 0);
+    double cell = fc->winAscent + fc->winDescent;
+    int h = lf.lfHeight;
+    if (h == 0) h = 16;
+    h = std::clamp(h, -2000, 2000);
+    if (h > 0) {
+      px = h * fc->upem / cell;
+      f->height = h;
+      f->ascent = int(std::lround(h * fc->winAscent / cell));
+    } else {
+      px = -h;
+      f->height = int(std::lround(px * cell / fc->upem));
+      f->ascent = int(std::lround(px * fc->winAscent / fc->upem));
+    }
+    f->descent = f->height - f->ascent;
+    f->internalLeading = std::max(0, int(std::lround(f->height - px)));
+    f->externalLeading = int(std::lround(px * fc->hheaExtra / fc->upem));
+    f->aveWidth = std::max(1, int(std::lround(px * fc->avgWidth / fc->upem)));
+    f->weight = lf.lfWeight == 0 ? FW_NORMAL : int(lf.lfWeight);
+    f->fixedPitch = fixed;
+  }
+  f->pixelSize = px;
+  f->raw = fc->raw;
+  if (f->raw.isValid()) f->raw.setPixelSize(px);
+  f->maxWidth = f->aveWidth;
+  QString all;
+  for (int c = 0; c < 256; ++c) all += fromByte(uint8_t(c));
+  QList<quint32> glyphs = f->raw.isValid() ? f->raw.glyphIndexesForString(all) : QList<quint32>();
+  QList<QPointF> adv = glyphs.size() == 256 ? f->raw.advancesForGlyphIndexes(glyphs) : QList<QPointF>();
+  for (int c = 0; c < 256; ++c) {
+    f->glyph[size_t(c)] = glyphs.size() == 256 ? glyphs[c] : 0;
+    int a = adv.size() == 256 ? int(std::lround(adv[c].x())) : f->aveWidth;
+    if (c < 0x20) a = 0, f->glyph[size_t(c)] = 0;  // control bytes draw nothing
+    else if (f->fixedPitch) a = f->aveWidth;
+    f->advance[size_t(c)] = a;
+    f->maxWidth = std::max(f->maxWidth, a);
+  }
+}
+
+void fillTextMetrics(Font* f, TEXTMETRICA* tm) {
+  realise(f);
+  *tm = TEXTMETRICA{};
+  tm->tmHeight = f->height;
+  tm->tmAscent = f->ascent;
+  tm->tmDescent = f->descent;
+  tm->tmInternalLeading = f->internalLeading;
+  tm->tmExternalLeading = f->externalLeading;
+  tm->tmAveCharWidth = f->aveWidth;
+  tm->tmMaxCharWidth = f->maxWidth;
+  tm->tmWeight = f->weight;
+  tm->tmDigitizedAspectX = tm->tmDigitizedAspectY = 96;
+  tm->tmFirstChar = 0x20;
+  tm->tmLastChar = 0xFF;
+  tm->tmDefaultChar = 0x1F;
+  tm->tmBreakChar = 0x20;
+  tm->tmItalic = f->stock ? 0 : f->lf.lfItalic;
+  tm->tmUnderlined = f->stock ? 0 : f->lf.lfUnderline;
+  tm->tmStruckOut = f->stock ? 0 : f->lf.lfStrikeOut;
+  // The bit is set for variable pitch, as documented.
+  tm->tmPitchAndFamily = BYTE((f->fixedPitch ? 0 : TMPF_FIXED_PITCH) | (f->stock ? 0 : TMPF_TRUETYPE | TMPF_VECTOR) |
+                              (f->fixedPitch ? FF_MODERN : FF_SWISS));
+  tm->tmCharSet = f->stock ? ANSI_CHARSET : f->lf.lfCharSet;
+}
+
+int textWidth(Font* f, const char* s, int n) {
+  realise(f);
+  int w = 0;
+  for (int i = 0; i < n; ++i) w += f->advance[static_cast<unsigned char>(s[i])];
+  return w;
+}
+
+namespace {
+
+// The glyph outlines of a font, at its pixel size, origin on the baseline.
+const QPainterPath& glyphPath(Font* f, unsigned char c) {
+  if (f->paths.empty()) {
+    f->paths.resize(256);
+    f->pathDone.assign(256, false);
+  }
+  if (!f->pathDone[c]) {
+    f->paths[c] = f->raw.isValid() ? f->raw.pathForGlyph(f->glyph[c]) : QPainterPath();
+    f->pathDone[c] = true;
+  }
+  return f->paths[c];
+}
+
+}  // namespace
+
+// Draws n bytes at (x, y) with the DC's alignment, colours and mode.
+void drawText(DC* dc, int x, int y, const char* s, int n) {
+  Font* f = fontOf(dc);
+  realise(f);
+  int cx = textWidth(f, s, n), h = f->height;
+  UINT al = dc->st.align;
+  int lx = 0, ly = 0;
+  if ((al & TA_CENTER) == TA_CENTER) lx = -cx / 2;
+  else if (al & TA_RIGHT) lx = -cx;
+  if ((al & TA_BASELINE) == TA_BASELINE) ly = -f->ascent;
+  else if (al & TA_BOTTOM) ly = -h;
+  int esc = f->stock ? 0 : int(f->lf.lfEscapement % 3600);
+  if (esc < 0) esc += 3600;
+  uint32_t bk = devColor(dc, dc->st.bk), fg = devColor(dc, dc->st.text);
+  if (dc->st.bkMode == OPAQUE && cx > 0) {
+    // The text cell, rotated with the text.
+    switch (esc) {
+      case 0: fillSpanRect(dc, x + lx, y + ly, x + lx + cx, y + ly + h, bk, R2_COPYPEN); break;
+      case 900: fillSpanRect(dc, x + ly, y - lx - cx, x + ly + h, y - lx, bk, R2_COPYPEN); break;
+      case 1800: fillSpanRect(dc, x - lx - cx, y - ly - h, x - lx, y - ly, bk, R2_COPYPEN); break;
+      case 2700: fillSpanRect(dc, x - ly - h, y + lx, x - ly, y + lx + cx, bk, R2_COPYPEN); break;
+      default: {
+        PaintScope p(dc);
+        p->translate(x, y);
+        p->rotate(-esc / 10.0);
+        p->fillRect(QRectF(lx, ly, cx, h), QColor::fromRgb(bk));
+      }
+    }
+  }
+  if (!f->raw.isValid() || n <= 0) return;
+  PaintScope p(dc);
+  p->translate(x, y);
+  if (esc) p->rotate(-esc / 10.0);
+  QPainterPath path;
+  int pen = lx;
+  for (int i = 0; i < n; ++i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (f->glyph[c]) path.addPath(glyphPath(f, c).translated(pen, ly + f->ascent));
+    pen += f->advance[c];
+  }
+  QColor col = QColor::fromRgb(fg);
+  p->fillPath(path, col);
+  if (!f->stock && (f->lf.lfUnderline || f->lf.lfStrikeOut)) {
+    int thick = std::max(1, h / 16);
+    if (f->lf.lfUnderline) p->fillRect(QRect(lx, ly + f->ascent + 1, cx, thick), col);
+    if (f->lf.lfStrikeOut) p->fillRect(QRect(lx, ly + f->ascent - f->ascent / 3, cx, thick), col);
+  }
+}
+
+}  // namespace gdi
+
+using namespace gdi;
+
+HFONT WINAPI CreateFontIndirectA(const LOGFONTA* lf) {
+  if (!lf) return nullptr;
+  auto* f = new Font;
+  f->lf = *lf;
+  f->lf.lfFaceName[LF_FACESIZE - 1] = 0;
+  f->handle = layer::handleAlloc(HKind::Font, f);
+  if (!f->handle) {
+    delete f;
+    return nullptr;
+  }
+  return reinterpret_cast<HFONT>(f->handle);
+}
+
+HFONT WINAPI CreateFontA(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
+                         DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision,
+                         DWORD iClipPrecision, DWORD iQuality, DWORD iPitchAndFamily, LPCSTR pszFaceName) {
+  LOGFONTA lf{};
+  lf.lfHeight = cHeight;
+  lf.lfWidth = cWidth;
+  lf.lfEscapement = cEscapement;
+  lf.lfOrientation = cOrientation;
+  lf.lfWeight = cWeight;
+  lf.lfItalic = BYTE(bItalic != 0);
+  lf.lfUnderline = BYTE(bUnderline != 0);
+  lf.lfStrikeOut = BYTE(bStrikeOut != 0);
+  lf.lfCharSet = BYTE(iCharSet);
+  lf.lfOutPrecision = BYTE(iOutPrecision);
+  lf.lfClipPrecision = BYTE(iClipPrecision);
+  lf.lfQuality = BYTE(iQuality);
+  lf.lfPitchAndFamily = BYTE(iPitchAndFamily);
+  if (pszFaceName) std::strncpy(lf.lfFaceName, pszFaceName, LF_FACESIZE - 1);
+  return CreateFontIndirectA(&lf);
+}
+
+BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR s, int c) {
+  DC* dc = dcOf(hdc);
+  if (!dc || c < 0 || (c > 0 && !s)) return FALSE;
+  if (dc->st.align & TA_UPDATECP) {
+    x = dc->st.cur.x;
+    y = dc->st.cur.y;
+    dc->st.cur.x += textWidth(fontOf(dc), s, c);
+  }
+  if (prepare(dc)) drawText(dc, x, y, s, c);
+  return TRUE;
+}
+
+BOOL WINAPI GetTextExtentPoint32A(HDC hdc, LPCSTR s, int c, LPSIZE sz) {
+  DC* dc = dcOf(hdc);
+  if (!dc || !sz || c < 0 || (c > 0 && !s)) return FALSE;
+  Font* f = fontOf(dc);
+  sz->cx = textWidth(f, s, c);
+  sz->cy = f->height;
+  return TRUE;
+}
+
+BOOL WINAPI GetTextMetricsA(HDC hdc, LPTEXTMETRICA tm) {
+  DC* dc = dcOf(hdc);
+  if (!dc || !tm) return FALSE;
+  fillTextMetrics(fontOf(dc), tm);
+  return TRUE;
+}
+
+int WINAPI GetTextFaceA(HDC hdc, int c, LPSTR name) {
+  DC* dc = dcOf(hdc);
+  if (!dc) return 0;
+  Font* f = fontOf(dc);
+  const char* face = f->stock ? "System" : f->lf.lfFaceName;
+  int len = int(std::strlen(face));
+  if (!name) return len + 1;
+  if (c <= 0) return 0;
+  int n = std::min(len, c - 1);
+  std::memcpy(name, face, size_t(n));
+  name[n] = 0;
+  return n;
+}
+
+namespace {
+
+struct Line {
+  std::string text;
+  int width;
+};
+
+// Prefix processing: "&&" is an ampersand, "&x" underlines x (the mark's
+// position is returned, -1 if none).
+std::string stripPrefix(const std::string& s, int* mark) {
+  std::string out;
+  *mark = -1;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&' && i + 1 < s.size()) {
+      ++i;
+      if (s[i] != '&' && *mark < 0) *mark = int(out.size());
+    } else if (s[i] == '&') {
+      continue;
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+int WINAPI DrawTextA(HDC hdc, LPCSTR text, int cch, LPRECT rc, UINT fmt) {
+  DC* dc = dcOf(hdc);
+  if (!dc || !rc || !text) return 0;
+  std::string s = cch < 0 ? std::string(text) : std::string(text, size_t(cch));
+  Font* f = fontOf(dc);
+  realise(f);
+  int lineH = f->height + ((fmt & DT_EXTERNALLEADING) ? f->externalLeading : 0);
+  if (fmt & DT_EXPANDTABS) {
+    std::string e;
+    for (char c : s) {
+      if (c == '\t') e.append(8, ' ');
+      else e += c;
+    }
+    s = e;
+  }
+  // Split into lines: CR, LF and CR LF break unless DT_SINGLELINE.
+  std::vector<std::string> raw;
+  if (fmt & DT_SINGLELINE) {
+    for (char& c : s)
+      if (c == '\r' || c == '\n') c = ' ';
+    raw.push_back(s);
+  } else {
+    std::string cur;
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == '\r' || s[i] == '\n') {
+        raw.push_back(cur);
+        cur.clear();
+        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+      } else {
+        cur += s[i];
+      }
+    }
+    raw.push_back(cur);
+  }
+  int boxW = rc->right - rc->left;
+  std::vector<Line> lines;
+  std::vector<int> marks;
+  for (const std::string& r0 : raw) {
+    int mark = -1;
+    std::string r = (fmt & DT_NOPREFIX) ? r0 : stripPrefix(r0, &mark);
+    if ((fmt & DT_WORDBREAK) && !(fmt & DT_SINGLELINE) && textWidth(f, r.data(), int(r.size())) > boxW) {
+      // Break at spaces; a word longer than the box stays whole.
+      std::string cur;
+      size_t pos = 0;
+      while (pos <= r.size()) {
+        size_t sp = r.find(' ', pos);
+        if (sp == std::string::npos) sp = r.size();
+        std::string word = r.substr(pos, sp - pos);
+        pos = sp + 1;
+        if (word.empty()) continue;
+        std::string cand = cur.empty() ? word : cur + " " + word;
+        if (cur.empty() || textWidth(f, cand.data(), int(cand.size())) <= boxW) {
+          cur = cand;
+        } else {
+          lines.push_back({cur, textWidth(f, cur.data(), int(cur.size()))});
+          marks.push_back(-1);
+          cur = word;
+        }
+      }
+      lines.push_back({cur, textWidth(f, cur.data(), int(cur.size()))});
+      marks.push_back(-1);
+    } else {
+      lines.push_back({r, textWidth(f, r.data(), int(r.size()))});
+      marks.push_back(mark);
+    }
+  }
+  int maxW = 0;
+  for (const Line& l : lines) maxW = std::max(maxW, l.width);
+  int total = int(lines.size()) * lineH;
+  if (fmt & DT_CALCRECT) {
+    rc->right = rc->left + maxW;
+    rc->bottom = rc->top + total;
+    return total;
+  }
+  int y = rc->top;
+  if (fmt & DT_SINGLELINE) {
+    if (fmt & DT_VCENTER) y = rc->top + (rc->bottom - rc->top - lineH) / 2;
+    else if (fmt & DT_BOTTOM) y = rc->bottom - lineH;
+  }
+  if (!prepare(dc)) return total;
+  // Clip to the rectangle unless DT_NOCLIP.
+  std::vector<QRect> savedClip = dc->clip;
+  if (!(fmt & DT_NOCLIP)) {
+    QRect box(rc->left + dc->origin.x(), rc->top + dc->origin.y(), rc->right - rc->left, rc->bottom - rc->top);
+    std::vector<QRect> c;
+    for (const QRect& r : dc->clip)
+      if (QRect i = r & box; !i.isEmpty()) c.push_back(i);
+    dc->clip = c;
+  }
+  if (!dc->clip.empty()) {
+    UINT savedAlign = dc->st.align;
+    dc->st.align = TA_TOP | TA_LEFT;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const Line& l = lines[i];
+      int x = rc->left;
+      if (fmt & DT_CENTER) x = rc->left + (boxW - l.width) / 2;
+      else if (fmt & DT_RIGHT) x = rc->right - l.width;
+      drawText(dc, x, y, l.text.data(), int(l.text.size()));
+      if (marks[i] >= 0 && !(fmt & DT_HIDEPREFIX)) {
+        int ux = x + textWidth(f, l.text.data(), marks[i]);
+        int uw = f->advance[static_cast<unsigned char>(l.text[size_t(marks[i])])];
+        fillSpanRect(dc, ux, y + f->ascent + 1, ux + uw, y + f->ascent + 2, devColor(dc, dc->st.text), R2_COPYPEN);
+      }
+      y += lineH;
+    }
+    dc->st.align = savedAlign;
+  }
+  dc->clip = savedClip;
+  return total;
+}
+
+namespace layer {
+
+bool fontInfo(HFONT font, QFont* qfont, TEXTMETRICA* tm) {
+  Font* f = layer::handleAs<Font>(font, HKind::Font);
+  if (!f) f = stockFont(SYSTEM_FONT);
+  realise(f);
+  if (tm) fillTextMetrics(f, tm);
+  if (qfont) {
+    QFont q(f->raw.isValid() ? f->raw.familyName() : QString("Liberation Sans"));
+    q.setPixelSize(std::max(1, int(std::lround(f->pixelSize))));
+    q.setBold(f->weight >= 600);
+    q.setItalic(!f->stock && f->lf.lfItalic);
+    q.setUnderline(!f->stock && f->lf.lfUnderline);
+    q.setStrikeOut(!f->stock && f->lf.lfStrikeOut);
+    q.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoFontMerging));
+    *qfont = q;
+  }
+  return true;
+}
+
+}  // namespace layer

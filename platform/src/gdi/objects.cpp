@@ -1,0 +1,550 @@
+// Device contexts and drawing objects: creation, selection, deletion, stock
+// objects, attributes and device capabilities.
+#include "gdi/gdi_internal.h"
+
+#include <cstring>
+
+namespace gdi {
+
+COLORREF (*sysColorHook)(int) = nullptr;
+
+namespace {
+
+template <class T> T* objectOf(HGDIOBJ h, HKind kind) {
+  return layer::handleAs<T>(h, kind);
+}
+
+Object* anyObject(HGDIOBJ h) {
+  HKind k = layer::handleKind(reinterpret_cast<uintptr_t>(h));
+  switch (k) {
+    case HKind::Pen:
+    case HKind::Brush:
+    case HKind::Font:
+    case HKind::Bitmap:
+      return static_cast<Object*>(layer::handleGet(reinterpret_cast<uintptr_t>(h), k));
+    default:
+      return nullptr;
+  }
+}
+
+template <class T> HGDIOBJ publish(T* obj) {
+  obj->handle = layer::handleAlloc(obj->kind, obj);
+  if (!obj->handle) {
+    delete obj;
+    return nullptr;
+  }
+  return reinterpret_cast<HGDIOBJ>(obj->handle);
+}
+
+void destroy(Object* o) {
+  layer::handleFree(o->handle);
+  delete o;
+}
+
+void retain(HGDIOBJ h) {
+  if (Object* o = anyObject(h)) ++o->selected;
+}
+void release(HGDIOBJ h) {
+  Object* o = anyObject(h);
+  if (!o) return;
+  if (o->selected > 0) --o->selected;
+  if (o->selected == 0 && o->deletePending) destroy(o);
+}
+
+Pen* makePen(int style, int width, COLORREF color) {
+  auto* p = new Pen;
+  p->style = style;
+  p->width = width < 0 ? 0 : width;
+  p->color = color & 0x00FFFFFF;
+  return p;
+}
+Brush* makeBrush(int style, COLORREF color) {
+  auto* b = new Brush;
+  b->style = style;
+  b->color = color & 0x00FFFFFF;
+  return b;
+}
+
+Bitmap* makeBitmap(int w, int h, bool mono) {
+  if (w <= 0 || h <= 0 || w > 32767 || h > 32767 || int64_t(w) * h > (int64_t(1) << 28)) return nullptr;
+  auto* bm = new Bitmap;
+  bm->image = QImage(w, h, QImage::Format_RGB32);
+  if (bm->image.isNull()) {
+    delete bm;
+    return nullptr;
+  }
+  bm->image.fill(0xFF000000u);  // black, as a defined start
+  bm->mono = mono;
+  return bm;
+}
+
+struct Stock {
+  std::array<HGDIOBJ, 20> obj{};
+  HBITMAP defaultBitmap = nullptr;
+};
+
+HGDIOBJ stockFontObject(int id) {
+  auto* f = new Font;
+  f->stock = true;
+  f->stockId = id;
+  return publish(f);
+}
+
+Stock& stock() {
+  static Stock* s = [] {
+    auto* s = new Stock;
+    auto mark = [](HGDIOBJ h) {
+      if (Object* o = anyObject(h)) o->stock = true;
+      return h;
+    };
+    s->obj[WHITE_BRUSH] = mark(publish(makeBrush(BS_SOLID, 0xFFFFFF)));
+    s->obj[LTGRAY_BRUSH] = mark(publish(makeBrush(BS_SOLID, 0xC0C0C0)));
+    s->obj[GRAY_BRUSH] = mark(publish(makeBrush(BS_SOLID, 0x808080)));
+    s->obj[DKGRAY_BRUSH] = mark(publish(makeBrush(BS_SOLID, 0x404040)));
+    s->obj[BLACK_BRUSH] = mark(publish(makeBrush(BS_SOLID, 0x000000)));
+    s->obj[NULL_BRUSH] = mark(publish(makeBrush(BS_NULL, 0)));
+    s->obj[WHITE_PEN] = mark(publish(makePen(PS_SOLID, 0, 0xFFFFFF)));
+    s->obj[BLACK_PEN] = mark(publish(makePen(PS_SOLID, 0, 0x000000)));
+    s->obj[NULL_PEN] = mark(publish(makePen(PS_NULL, 0, 0)));
+    for (int id : {OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT,
+                   DEVICE_DEFAULT_FONT, SYSTEM_FIXED_FONT, DEFAULT_GUI_FONT})
+      s->obj[size_t(id)] = stockFontObject(id);
+    Bitmap* bm = makeBitmap(1, 1, true);
+    bm->stock = true;
+    s->defaultBitmap = static_cast<HBITMAP>(publish(bm));
+    return s;
+  }();
+  return *s;
+}
+
+bool refreshMemory(DC* dc) {
+  Bitmap* bm = bitmapOf(dc->st.bitmap);
+  if (!bm) bm = bitmapOf(stock().defaultBitmap);
+  dc->target = &bm->image;
+  dc->origin = QPoint(0, 0);
+  dc->bounds = bm->image.rect();
+  dc->clip.assign(1, dc->bounds);
+  dc->mono = bm->mono;
+  return true;
+}
+
+}  // namespace
+
+Font* stockFont(int id) {
+  return objectOf<Font>(stock().obj[size_t(id)], HKind::Font);
+}
+
+DC* dcOf(HDC hdc) { return layer::handleAs<DC>(hdc, HKind::DC); }
+
+Pen* penOf(DC* dc) {
+  if (Pen* p = objectOf<Pen>(dc->st.pen, HKind::Pen)) return p;
+  return objectOf<Pen>(stock().obj[BLACK_PEN], HKind::Pen);
+}
+
+Brush* brushOf(DC* dc) {
+  Brush* b = objectOf<Brush>(dc->st.brush, HKind::Brush);
+  if (!b) b = objectOf<Brush>(stock().obj[WHITE_BRUSH], HKind::Brush);
+  return b->style == BS_NULL ? nullptr : b;
+}
+
+Font* fontOf(DC* dc) {
+  if (Font* f = objectOf<Font>(dc->st.font, HKind::Font)) return f;
+  return stockFont(SYSTEM_FONT);
+}
+
+Bitmap* bitmapOf(HBITMAP h) { return objectOf<Bitmap>(h, HKind::Bitmap); }
+
+Brush* brushOf(HBRUSH h, COLORREF* sysColor) {
+  uintptr_t v = reinterpret_cast<uintptr_t>(h);
+  if (v > 0 && v <= 64) {  // (HBRUSH)(COLOR_n + 1): the system colour n
+    *sysColor = sysColorHook ? sysColorHook(int(v - 1)) : 0xFFFFFF;
+    return nullptr;
+  }
+  return objectOf<Brush>(h, HKind::Brush);
+}
+
+bool prepare(DC* dc) {
+  if (dc->memory) return refreshMemory(dc);
+  if (!dc->refresh || !dc->refresh(dc)) return false;
+  return dc->target && !dc->clip.empty();
+}
+
+void closePainter(DC* dc) {
+  if (dc->painter) {
+    dc->painter->end();
+    dc->painter.reset();
+  }
+}
+
+HDC newDC(std::unique_ptr<DC> dc) {
+  Stock& s = stock();
+  dc->st = DCState{};
+  dc->st.pen = static_cast<HPEN>(s.obj[BLACK_PEN]);
+  dc->st.brush = static_cast<HBRUSH>(s.obj[WHITE_BRUSH]);
+  dc->st.font = static_cast<HFONT>(s.obj[SYSTEM_FONT]);
+  if (dc->memory) {
+    dc->st.bitmap = s.defaultBitmap;
+    retain(dc->st.bitmap);
+  }
+  DC* raw = dc.release();
+  uintptr_t h = layer::handleAlloc(HKind::DC, raw);
+  if (!h) {
+    if (raw->memory) release(raw->st.bitmap);
+    delete raw;
+    return nullptr;
+  }
+  raw->self = reinterpret_cast<HDC>(h);
+  return raw->self;
+}
+
+void freeDC(HDC hdc) {
+  DC* dc = dcOf(hdc);
+  if (!dc) return;
+  closePainter(dc);
+  if (dc->memory) {
+    if (Bitmap* bm = bitmapOf(dc->st.bitmap); bm && bm->selectedIn == dc) bm->selectedIn = nullptr;
+    release(dc->st.bitmap);
+  }
+  layer::handleFree(reinterpret_cast<uintptr_t>(hdc));
+  delete dc;
+}
+
+}  // namespace gdi
+
+using namespace gdi;
+
+// ------------------------------------------------------------ device contexts
+
+HDC WINAPI CreateCompatibleDC(HDC hdc) {
+  if (hdc && !dcOf(hdc)) return nullptr;
+  return newDC(std::make_unique<DC>());
+}
+
+BOOL WINAPI DeleteDC(HDC hdc) {
+  DC* dc = dcOf(hdc);
+  if (!dc) return FALSE;
+  if (!dc->memory) return FALSE;  // window DCs go back through ReleaseDC/EndPaint
+  freeDC(hdc);
+  return TRUE;
+}
+
+int WINAPI SaveDC(HDC hdc) {
+  DC* dc = dcOf(hdc);
+  if (!dc) return 0;
+  dc->saved.push_back(dc->st);
+  return int(dc->saved.size());
+}
+
+BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
+  DC* dc = dcOf(hdc);
+  if (!dc) return FALSE;
+  int n = int(dc->saved.size());
+  int level = nSavedDC < 0 ? n + 1 + nSavedDC : nSavedDC;
+  if (level < 1 || level > n) return FALSE;
+  DCState s = dc->saved[size_t(level - 1)];
+  dc->saved.resize(size_t(level - 1));
+  // Reselect through SelectObject so that stale or busy objects are refused.
+  SelectObject(hdc, s.pen);
+  SelectObject(hdc, s.brush);
+  SelectObject(hdc, s.font);
+  if (dc->memory) SelectObject(hdc, s.bitmap);
+  HPEN pen = dc->st.pen;
+  HBRUSH brush = dc->st.brush;
+  HFONT font = dc->st.font;
+  HBITMAP bitmap = dc->st.bitmap;
+  dc->st = s;
+  dc->st.pen = pen;
+  dc->st.brush = brush;
+  dc->st.font = font;
+  dc->st.bitmap = bitmap;
+  return TRUE;
+}
+
+int WINAPI GetDeviceCaps(HDC hdc, int index) {
+  if (!dcOf(hdc)) return 0;
+  using namespace layer::metrics;
+  switch (index) {
+    case DRIVERVERSION: return 0x4000;
+    case TECHNOLOGY: return DT_RASDISPLAY;
+    case HORZSIZE: return kScreenW * 254 / 960;
+    case VERTSIZE: return kScreenH * 254 / 960;
+    case HORZRES: case DESKTOPHORZRES: return kScreenW;
+    case VERTRES: case DESKTOPVERTRES: return kScreenH;
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    case NUMBRUSHES: case NUMPENS: case NUMCOLORS: return -1;
+    case NUMFONTS: return 0;
+    case ASPECTX: case ASPECTY: return 36;
+    case ASPECTXY: return 51;
+    case LOGPIXELSX: case LOGPIXELSY: return 96;
+    case SIZEPALETTE: case NUMRESERVED: return 0;
+    case COLORRES: return 24;
+    case VREFRESH: return 60;
+    case RASTERCAPS:
+      return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB;
+    default: return 0;
+  }
+}
+
+HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
+  DC* dc = dcOf(hdc);
+  if (!dc) return nullptr;
+  HKind k = layer::handleKind(reinterpret_cast<uintptr_t>(h));
+  HGDIOBJ* slot = nullptr;
+  switch (k) {
+    case HKind::Pen: slot = reinterpret_cast<HGDIOBJ*>(&dc->st.pen); break;
+    case HKind::Brush: slot = reinterpret_cast<HGDIOBJ*>(&dc->st.brush); break;
+    case HKind::Font: slot = reinterpret_cast<HGDIOBJ*>(&dc->st.font); break;
+    case HKind::Bitmap: {
+      if (!dc->memory) return nullptr;
+      Bitmap* bm = bitmapOf(static_cast<HBITMAP>(h));
+      if (!bm || bm->deletePending) return nullptr;
+      if (!bm->stock && bm->selectedIn && bm->selectedIn != dc) return nullptr;
+      closePainter(dc);
+      HGDIOBJ prev = dc->st.bitmap;
+      if (prev == h) return prev;
+      if (Bitmap* old = bitmapOf(dc->st.bitmap); old && old->selectedIn == dc) old->selectedIn = nullptr;
+      if (!bm->stock) bm->selectedIn = dc;
+      retain(h);
+      dc->st.bitmap = static_cast<HBITMAP>(h);
+      release(prev);
+      return prev;
+    }
+    default: return nullptr;
+  }
+  Object* o = anyObject(h);
+  if (!o || o->deletePending) return nullptr;
+  HGDIOBJ prev = *slot;
+  if (prev == h) return prev;
+  retain(h);
+  *slot = h;
+  release(prev);
+  return prev;
+}
+
+HGDIOBJ WINAPI GetCurrentObject(HDC hdc, UINT type) {
+  DC* dc = dcOf(hdc);
+  if (!dc) return nullptr;
+  switch (type) {
+    case OBJ_PEN: return dc->st.pen;
+    case OBJ_BRUSH: return dc->st.brush;
+    case OBJ_FONT: return dc->st.font;
+    case OBJ_BITMAP: return dc->memory ? dc->st.bitmap : nullptr;
+    default: return nullptr;
+  }
+}
+
+BOOL WINAPI DeleteObject(HGDIOBJ h) {
+  Object* o = anyObject(h);
+  if (!o || o->stock || o->deletePending) return FALSE;
+  if (o->selected > 0) {
+    // Still selected: refused, and freed once it is deselected, so that a
+    // canvas remade on every resize does not leak its pixels.
+    o->deletePending = true;
+    return FALSE;
+  }
+  destroy(o);
+  return TRUE;
+}
+
+HGDIOBJ WINAPI GetStockObject(int i) {
+  if (i < 0 || i >= int(stock().obj.size())) return nullptr;
+  return stock().obj[size_t(i)];
+}
+
+int WINAPI GetObjectA(HANDLE h, int c, LPVOID pv) {
+  HKind k = layer::handleKind(reinterpret_cast<uintptr_t>(h));
+  auto out = [&](const void* data, int size) {
+    if (!pv) return size;
+    int n = c < size ? c : size;
+    if (n <= 0) return 0;
+    std::memcpy(pv, data, size_t(n));
+    return n;
+  };
+  switch (k) {
+    case HKind::Pen: {
+      Pen* p = objectOf<Pen>(h, k);
+      LOGPEN lp{UINT(p->style), {p->width, 0}, p->color};
+      return out(&lp, sizeof lp);
+    }
+    case HKind::Brush: {
+      Brush* b = objectOf<Brush>(h, k);
+      LOGBRUSH lb{UINT(b->style), b->color, 0};
+      return out(&lb, sizeof lb);
+    }
+    case HKind::Font: {
+      Font* f = objectOf<Font>(h, k);
+      LOGFONTA lf = f->lf;
+      if (f->stock) {
+        realise(f);
+        lf.lfHeight = f->height;
+        lf.lfWeight = f->weight;
+        lf.lfPitchAndFamily = f->fixedPitch ? (FF_MODERN | FIXED_PITCH) : (FF_SWISS | VARIABLE_PITCH);
+        std::strncpy(lf.lfFaceName, f->fixedPitch ? "Courier" : "System", LF_FACESIZE - 1);
+      }
+      return out(&lf, sizeof lf);
+    }
+    case HKind::Bitmap: {
+      Bitmap* bm = objectOf<Bitmap>(h, k);
+      BITMAP b{};
+      b.bmType = 0;
+      b.bmWidth = bm->image.width();
+      b.bmHeight = bm->image.height();
+      b.bmPlanes = 1;
+      b.bmBitsPixel = bm->mono ? 1 : 32;
+      b.bmWidthBytes = ((b.bmWidth * b.bmBitsPixel + 15) / 16) * 2;
+      b.bmBits = nullptr;
+      return out(&b, sizeof b);
+    }
+    default:
+      return 0;
+  }
+}
+
+DWORD WINAPI GetObjectType(HGDIOBJ h) {
+  switch (layer::handleKind(reinterpret_cast<uintptr_t>(h))) {
+    case HKind::Pen: return OBJ_PEN;
+    case HKind::Brush: return OBJ_BRUSH;
+    case HKind::Font: return OBJ_FONT;
+    case HKind::Bitmap: return OBJ_BITMAP;
+    case HKind::DC: {
+      DC* dc = dcOf(static_cast<HDC>(h));
+      return dc->memory ? OBJ_MEMDC : OBJ_DC;
+    }
+    default: return 0;
+  }
+}
+
+BOOL WINAPI GdiFlush(void) { return TRUE; }
+
+// ------------------------------------------------------------ attributes
+
+namespace {
+template <class T, class F> T setAttr(HDC hdc, T invalid, F f) {
+  DC* dc = dcOf(hdc);
+  return dc ? f(dc->st) : invalid;
+}
+}  // namespace
+
+COLORREF WINAPI SetTextColor(HDC hdc, COLORREF c) {
+  return setAttr<COLORREF>(hdc, CLR_INVALID, [&](DCState& s) { COLORREF p = s.text; s.text = c & 0xFFFFFF; return p; });
+}
+COLORREF WINAPI GetTextColor(HDC hdc) {
+  return setAttr<COLORREF>(hdc, CLR_INVALID, [](DCState& s) { return s.text; });
+}
+COLORREF WINAPI SetBkColor(HDC hdc, COLORREF c) {
+  return setAttr<COLORREF>(hdc, CLR_INVALID, [&](DCState& s) { COLORREF p = s.bk; s.bk = c & 0xFFFFFF; return p; });
+}
+COLORREF WINAPI GetBkColor(HDC hdc) {
+  return setAttr<COLORREF>(hdc, CLR_INVALID, [](DCState& s) { return s.bk; });
+}
+int WINAPI SetBkMode(HDC hdc, int mode) {
+  if (mode != OPAQUE && mode != TRANSPARENT) return 0;
+  return setAttr<int>(hdc, 0, [&](DCState& s) { int p = s.bkMode; s.bkMode = mode; return p; });
+}
+int WINAPI GetBkMode(HDC hdc) { return setAttr<int>(hdc, 0, [](DCState& s) { return s.bkMode; }); }
+UINT WINAPI SetTextAlign(HDC hdc, UINT align) {
+  return setAttr<UINT>(hdc, GDI_ERROR, [&](DCState& s) { UINT p = s.align; s.align = align & TA_MASK; return p; });
+}
+UINT WINAPI GetTextAlign(HDC hdc) { return setAttr<UINT>(hdc, GDI_ERROR, [](DCState& s) { return s.align; }); }
+int WINAPI SetROP2(HDC hdc, int rop2) {
+  if (rop2 < R2_BLACK || rop2 > R2_WHITE) return 0;
+  return setAttr<int>(hdc, 0, [&](DCState& s) { int p = s.rop2; s.rop2 = rop2; return p; });
+}
+int WINAPI GetROP2(HDC hdc) { return setAttr<int>(hdc, 0, [](DCState& s) { return s.rop2; }); }
+int WINAPI SetStretchBltMode(HDC hdc, int mode) {
+  if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
+  return setAttr<int>(hdc, 0, [&](DCState& s) { int p = s.stretch; s.stretch = mode; return p; });
+}
+int WINAPI GetStretchBltMode(HDC hdc) { return setAttr<int>(hdc, 0, [](DCState& s) { return s.stretch; }); }
+int WINAPI SetPolyFillMode(HDC hdc, int mode) {
+  if (mode != ALTERNATE && mode != WINDING) return 0;
+  return setAttr<int>(hdc, 0, [&](DCState& s) { int p = s.polyFill; s.polyFill = mode; return p; });
+}
+int WINAPI GetPolyFillMode(HDC hdc) { return setAttr<int>(hdc, 0, [](DCState& s) { return s.polyFill; }); }
+int WINAPI SetArcDirection(HDC hdc, int dir) {
+  if (dir != AD_COUNTERCLOCKWISE && dir != AD_CLOCKWISE) return 0;
+  return setAttr<int>(hdc, 0, [&](DCState& s) { int p = s.arcDir; s.arcDir = dir; return p; });
+}
+int WINAPI GetArcDirection(HDC hdc) { return setAttr<int>(hdc, 0, [](DCState& s) { return s.arcDir; }); }
+int WINAPI SetMapMode(HDC hdc, int mode) {
+  // Only MM_TEXT is supported: pixels are the logical units.
+  if (mode != MM_TEXT) return 0;
+  return setAttr<int>(hdc, 0, [&](DCState& s) { int p = s.mapMode; s.mapMode = mode; return p; });
+}
+int WINAPI GetMapMode(HDC hdc) { return setAttr<int>(hdc, 0, [](DCState& s) { return s.mapMode; }); }
+
+// ------------------------------------------------------------ bitmaps, pens, brushes
+
+HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
+  DC* dc = hdc ? dcOf(hdc) : nullptr;
+  if (hdc && !dc) return nullptr;
+  if (cx < 0 || cy < 0) return nullptr;
+  bool mono = false;
+  if (cx == 0 || cy == 0) {
+    cx = cy = 1;
+    mono = true;
+  } else if (dc && dc->memory) {
+    Bitmap* cur = bitmapOf(dc->st.bitmap);
+    mono = !cur || cur->mono;
+  }
+  Bitmap* bm = makeBitmap(cx, cy, mono);
+  return bm ? static_cast<HBITMAP>(publish(bm)) : nullptr;
+}
+
+HBITMAP WINAPI CreateBitmap(int w, int h, UINT planes, UINT bpp, const VOID* bits) {
+  if (w < 0 || h < 0 || planes != 1) return nullptr;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return nullptr;
+  bool mono = bpp == 1;
+  if (w == 0 || h == 0) {
+    w = h = 1;
+    mono = true;
+    bits = nullptr;
+  }
+  Bitmap* bm = makeBitmap(w, h, mono);
+  if (!bm) return nullptr;
+  if (bits) {
+    // Rows are WORD aligned, top row first.
+    const uint8_t* p = static_cast<const uint8_t*>(bits);
+    int stride = ((w * int(bpp) + 15) / 16) * 2;
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* row = p + size_t(y) * size_t(stride);
+      auto* out = reinterpret_cast<uint32_t*>(bm->image.scanLine(y));
+      for (int x = 0; x < w; ++x) {
+        uint32_t v = 0xFF000000u;
+        switch (bpp) {
+          case 1: v = (row[x / 8] >> (7 - x % 8)) & 1 ? 0xFFFFFFFFu : 0xFF000000u; break;
+          case 24: v |= uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x]; break;
+          case 32: v |= uint32_t(row[4 * x + 2]) << 16 | uint32_t(row[4 * x + 1]) << 8 | row[4 * x]; break;
+          default: break;  // palette formats without a palette: black
+        }
+        out[x] = v;
+      }
+    }
+  }
+  return static_cast<HBITMAP>(publish(bm));
+}
+
+HPEN WINAPI CreatePen(int style, int width, COLORREF color) {
+  if (style < PS_SOLID || style > PS_INSIDEFRAME) return nullptr;
+  // Styled pens wider than one pixel draw solid.
+  if (width > 1 && style >= PS_DASH && style <= PS_DASHDOTDOT) style = PS_SOLID;
+  if (style == PS_INSIDEFRAME) style = PS_SOLID;
+  return static_cast<HPEN>(publish(makePen(style, width, color)));
+}
+
+HPEN WINAPI CreatePenIndirect(const LOGPEN* lp) {
+  if (!lp) return nullptr;
+  return CreatePen(int(lp->lopnStyle), lp->lopnWidth.x, lp->lopnColor);
+}
+
+HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
+  return static_cast<HBRUSH>(publish(makeBrush(BS_SOLID, color)));
+}
+
+HBRUSH WINAPI CreateBrushIndirect(const LOGBRUSH* lb) {
+  if (!lb) return nullptr;
+  if (lb->lbStyle == BS_NULL) return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+  if (lb->lbStyle != BS_SOLID && lb->lbStyle != BS_HATCHED) return nullptr;
+  return CreateSolidBrush(lb->lbColor);  // hatches are drawn solid
+}
