@@ -20,7 +20,7 @@ const BiquadCoefficients EegHighPass8Hz = {
     1.0, -1.810057239546985, 0.8217252919046529,
 };
 
-BiquadCoefficients EegNoiseModel::EegLowPass(double f0, double zeta)
+BiquadCoefficients EegLowPass(double f0, double zeta)
 {
     const double w = f0 * 6.283185306;
     BiquadCoefficients c;
@@ -58,6 +58,6 @@ void EegNoiseModelSetAlertness(EegNoiseModel& m, int position, int maximum)
     m.g = 2 / m.b + 1;
     const double f0 = m.b + 8;
     const double zeta = m.b / 12 * 0.5 + 0.3;
-    m.lowPass = EegNoiseModel::EegLowPass(f0, zeta);
+    m.lowPass = EegLowPass(f0, zeta);
     m.highPass = EegHighPass8Hz;
 }

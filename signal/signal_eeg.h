@@ -19,6 +19,10 @@ double Ar4Shaper(Ar4State& s, double e);
 extern const BiquadCoefficients EegHighPass10Hz;
 extern const BiquadCoefficients EegHighPass8Hz;
 
+// The model's resonant low-pass at f0 Hz with damping zeta: the low-pass
+// biquad with K = 512 and no prewarping (not normalised).
+BiquadCoefficients EegLowPass(double f0, double zeta);
+
 // One instance of the model, in its start state (alertness 1, gain 3,
 // low-pass at 9 Hz with damping 0.3, high-pass at 10 Hz).
 struct EegNoiseModel {
@@ -27,11 +31,8 @@ struct EegNoiseModel {
     Ar4State ar;
     BiquadCoefficients highPass = EegHighPass10Hz;
     double hp1 = 0, hp2 = 0;
-    BiquadCoefficients lowPass = EegLowPass(9.0, 0.3);  // not normalised
+    BiquadCoefficients lowPass = EegLowPass(9.0, 0.3);
     double y1 = 0, y2 = 0;
-
-    // Low-pass at f0 Hz with damping zeta, K = 512, no prewarping.
-    static BiquadCoefficients EegLowPass(double f0, double zeta);
 };
 
 // Next EEG sample from one uniform draw u in [0, 1).
