@@ -1,5 +1,7 @@
 #include "signal_fft.h"
 
+#include "signal_numeric.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -103,7 +105,9 @@ void SpectralWindow(int kind, int n, double* table)
 
 int PaddedFftSize(int m)
 {
-    return static_cast<int>(std::ceil(std::log(static_cast<double>(m)) * 1.442));
+    // Saturated so that a length below 1 gives 0 rather than an undefined
+    // conversion of minus infinity.
+    return static_cast<int>(SatTrunc(std::ceil(std::log(static_cast<double>(m)) * 1.442), 0, 31));
 }
 
 void PairedRealFft(const double* a, const double* b, int n, double* buffer, double* second)

@@ -174,6 +174,20 @@ TEST(RealSpectrumUnpack, RealBlockKeepsBinsAndDoublesDc)
     for (int i = 2; i < 2 * m; ++i) EXPECT_NEAR(x[i], before[i], 1e-11) << i;
 }
 
+TEST(RealSpectrumUnpack, MiddlePassKeepsTheMiddleBin)
+{
+    // The last pass pairs bin m/2 with itself; it must leave the value the
+    // complex transform gave there (w = i on that pass), and bins below it
+    // are untouched by that pass.
+    for (int m : {4, 64, 8192}) {
+        std::vector<double> z = RandomInterleaved(m, m + 1);
+        ComplexFft(z.data(), m, +1);
+        const cd middle(z[m], z[m + 1]);
+        RealSpectrumUnpack(z.data(), m);
+        EXPECT_NEAR(std::abs(cd(z[m], z[m + 1]) - middle), 0.0, 1e-12 * std::abs(middle)) << m;
+    }
+}
+
 TEST(SpectralWindow, FormulasPointByPoint)
 {
     for (int n : {64, 255, 256, 512}) {
@@ -224,6 +238,8 @@ TEST(PaddedFftSize, ExponentOfTheTransformLength)
     EXPECT_EQ(PaddedFftSize(4096), 12);
     EXPECT_EQ(PaddedFftSize(3000), 12);
     EXPECT_EQ(PaddedFftSize(2049), 11);
+    EXPECT_EQ(PaddedFftSize(1), 0);
+    EXPECT_EQ(PaddedFftSize(0), 0);  // defined, not a conversion of -inf
 }
 
 TEST(PairedRealFft, AgreesWithTwoSeparateTransforms)
