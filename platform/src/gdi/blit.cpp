@@ -113,10 +113,11 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
   if (!src) return FALSE;
   if (wd == 0 || hd == 0 || ws == 0 || hs == 0) return TRUE;
   bool mx = (wd < 0) != (ws < 0), my = (hd < 0) != (hs < 0);
-  if (wd < 0) xd += wd, wd = -wd;
-  if (hd < 0) yd += hd, hd = -hd;
-  if (ws < 0) xs += ws, ws = -ws;
-  if (hs < 0) ys += hs, hs = -hs;
+  // A negative extent runs from the point leftwards (upwards), the point included.
+  if (wd < 0) xd += wd + 1, wd = -wd;
+  if (hd < 0) yd += hd + 1, hd = -hd;
+  if (ws < 0) xs += ws + 1, ws = -ws;
+  if (hs < 0) ys += hs + 1, hs = -hs;
   if (!prepare(src) || !prepare(dst)) return TRUE;
 
   // Clip the destination first, so that huge or far-off rectangles cost

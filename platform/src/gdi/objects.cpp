@@ -182,6 +182,9 @@ HDC newDC(std::unique_ptr<DC> dc) {
   dc->st.pen = static_cast<HPEN>(s.obj[BLACK_PEN]);
   dc->st.brush = static_cast<HBRUSH>(s.obj[WHITE_BRUSH]);
   dc->st.font = static_cast<HFONT>(s.obj[SYSTEM_FONT]);
+  retain(dc->st.pen);
+  retain(dc->st.brush);
+  retain(dc->st.font);
   if (dc->memory) {
     dc->st.bitmap = s.defaultBitmap;
     retain(dc->st.bitmap);
@@ -205,6 +208,9 @@ void freeDC(HDC hdc) {
     if (Bitmap* bm = bitmapOf(dc->st.bitmap); bm && bm->selectedIn == dc) bm->selectedIn = nullptr;
     release(dc->st.bitmap);
   }
+  release(dc->st.pen);
+  release(dc->st.brush);
+  release(dc->st.font);
   layer::handleFree(reinterpret_cast<uintptr_t>(hdc));
   delete dc;
 }

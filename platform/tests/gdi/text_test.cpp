@@ -1,0 +1,160 @@
+#include "gdi_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+TEXTMETRICA metrics(HDC dc, HGDIOBJ font) {
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  return tm;
+}
+HFONT font(int h, int weight, const char* face, int esc = 0, DWORD pitch = FF_MODERN | VARIABLE_PITCH) {
+  return CreateFontA(h, 0, esc, esc, weight, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                     DEFAULT_QUALITY, pitch, face);
+}
+}  // namespace
+
+TEST(GdiText, StockFontsAndCellHeightsHaveFixedMetrics) {
+  Canvas c(4, 4);
+  TEXTMETRICA tm = metrics(c.dc, GetStockObject(SYSTEM_FONT));
+  EXPECT_EQ(tm.tmHeight, 16);
+  EXPECT_EQ(tm.tmAveCharWidth, 7);
+  EXPECT_EQ(tm.tmExternalLeading, 0);
+  EXPECT_EQ(tm.tmAscent + tm.tmDescent, 16);
+  for (int id : {ANSI_FIXED_FONT, ANSI_VAR_FONT}) {
+    tm = metrics(c.dc, GetStockObject(id));
+    EXPECT_EQ(tm.tmHeight, 13) << id;
+    EXPECT_EQ(tm.tmExternalLeading, 0) << id;
+  }
+  EXPECT_EQ(metrics(c.dc, GetStockObject(ANSI_FIXED_FONT)).tmAveCharWidth, 8);
+
+  // Positive heights are cells, whatever the face, the weight or the case of its name.
+  for (const char* face : {"ARIAL", "Arial", "Times New Roman", "Cambria", "No Such Face"}) {
+    for (int h : {10, 12, 16, 26, 96}) {
+      HFONT f = font(h, FW_BOLD, face);
+      tm = metrics(c.dc, f);
+      EXPECT_EQ(tm.tmHeight, h) << face;
+      EXPECT_EQ(tm.tmAscent + tm.tmDescent, h) << face;
+      EXPECT_GT(tm.tmAveCharWidth, 0) << face;
+      DeleteObject(f);
+    }
+  }
+  // Negative heights are character (em) heights: the cell is taller.
+  HFONT em = font(-16, FW_NORMAL, "Arial");
+  tm = metrics(c.dc, em);
+  EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 16);
+  EXPECT_GT(tm.tmHeight, 16);
+  DeleteObject(em);
+
+  // The named face wins over FIXED_PITCH (the vertical fonts).
+  HFONT vert = font(12, FW_BOLD, "Times New Roman", 900, FF_MODERN | FIXED_PITCH);
+  HFONT horiz = font(12, FW_BOLD, "Times New Roman");
+  HGDIOBJ old = SelectObject(c.dc, vert);
+  SIZE iv, mv, ih, mh;
+  GetTextExtentPoint32A(c.dc, "i", 1, &iv);
+  GetTextExtentPoint32A(c.dc, "M", 1, &mv);
+  SelectObject(c.dc, horiz);
+  GetTextExtentPoint32A(c.dc, "i", 1, &ih);
+  GetTextExtentPoint32A(c.dc, "M", 1, &mh);
+  SelectObject(c.dc, old);
+  EXPECT_LT(iv.cx, mv.cx);
+  EXPECT_EQ(iv.cx, ih.cx);
+  EXPECT_EQ(mv.cx, mh.cx);
+  DeleteObject(vert);
+  DeleteObject(horiz);
+}
+
+TEST(GdiText, RotatedTextLiesRightOfXAndAboveY) {
+  Canvas c(300, 300);
+  HFONT f = font(16, FW_BOLD, "ARIAL", 900, FF_MODERN | FIXED_PITCH);
+  SelectObject(c.dc, f);
+  SetTextColor(c.dc, RGB(255, 0, 0));
+  SetBkColor(c.dc, RGB(0, 255, 0));  // shows the opaque cell
+  TextOutA(c.dc, 100, 200, "PAUSE", 5);
+  SIZE sz;
+  GetTextExtentPoint32A(c.dc, "PAUSE", 5, &sz);
+  RECT r = c.inked();
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.right, 116);
+  EXPECT_EQ(r.bottom, 200);  // rows up to 199: y ≤ 200
+  EXPECT_EQ(r.top, 200 - sz.cx);
+  // The glyphs: red pixels inside the cell, reading upward (the "P" is at the bottom).
+  int red = c.count(RGB(255, 0, 0));
+  EXPECT_GT(red, 40);
+  EXPECT_EQ(red + c.count(RGB(0, 255, 0)), 16 * sz.cx);  // two colours only: no antialiasing
+
+  // The same without the cell fill: every drawn pixel still lies in the cell.
+  Canvas t(300, 300);
+  SelectObject(t.dc, f);
+  SetBkMode(t.dc, TRANSPARENT);
+  TextOutA(t.dc, 100, 200, "PAUSE", 5);
+  r = t.inked();
+  EXPECT_GE(r.left, 100);
+  EXPECT_LE(r.right, 116);
+  EXPECT_LE(r.bottom, 200);
+  EXPECT_GT(t.count(0), 40);
+  SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+  SelectObject(t.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+TEST(GdiText, TextOutDrawsExactlyNBytesInAnOpaqueCell) {
+  Canvas c(200, 40, BLACKNESS);
+  SIZE three, five, amp, amps;
+  GetTextExtentPoint32A(c.dc, "Hello", 3, &three);
+  GetTextExtentPoint32A(c.dc, "Hello", 5, &five);
+  GetTextExtentPoint32A(c.dc, "&", 1, &amp);
+  GetTextExtentPoint32A(c.dc, "&&", 2, &amps);
+  EXPECT_LT(three.cx, five.cx);
+  EXPECT_EQ(three.cy, 16);
+  EXPECT_EQ(amps.cx, 2 * amp.cx);  // no prefix processing
+
+  TextOutA(c.dc, 10, 5, "Hello", 3);
+  // The white cell covers [10, 10 + cx) × [5, 21) and nothing else.
+  EXPECT_EQ(c.at(10, 5), 0xFFFFFFu);
+  EXPECT_EQ(c.at(9, 5), 0u);
+  EXPECT_EQ(c.at(10 + three.cx, 10), 0u);
+  EXPECT_EQ(c.at(10, 21), 0u);
+  EXPECT_EQ(c.at(10 + three.cx - 1, 20), 0xFFFFFFu);
+  EXPECT_EQ(c.count(0xFFFFFF) + c.count(0), 200 * 40);
+
+  // Alignment moves the cell: TA_RIGHT | TA_BOTTOM puts it left of and above the point.
+  Canvas a(200, 40);
+  SetTextAlign(a.dc, TA_RIGHT | TA_BOTTOM);
+  SetBkColor(a.dc, RGB(0, 255, 0));
+  TextOutA(a.dc, 150, 30, "Hello", 5);
+  RECT r = a.inked();
+  EXPECT_EQ(r.right, 150);
+  EXPECT_EQ(r.bottom, 30);
+  EXPECT_EQ(r.left, 150 - five.cx);
+  EXPECT_EQ(r.top, 14);
+}
+
+TEST(GdiText, DrawTextCentresLinesAndMeasures) {
+  Canvas c(200, 80);
+  RECT rc{0, 0, 0, 0};
+  int h = DrawTextA(c.dc, "Reflex\nArc", -1, &rc, DT_CENTER | DT_CALCRECT);
+  SIZE first;
+  GetTextExtentPoint32A(c.dc, "Reflex", 6, &first);
+  EXPECT_EQ(h, 32);
+  EXPECT_EQ(rc.bottom, 32);
+  EXPECT_EQ(rc.right, first.cx);
+  EXPECT_EQ(c.count(0xFFFFFF), 200 * 80);  // measuring draws nothing
+
+  SetBkMode(c.dc, TRANSPARENT);
+  RECT box{0, 0, 200, 80};
+  DrawTextA(c.dc, "Reflex\nArc", -1, &box, DT_CENTER);
+  SIZE second;
+  GetTextExtentPoint32A(c.dc, "Arc", 3, &second);
+  // The second line sits in the band [16, 32), centred.
+  Canvas band(200, 16);
+  BitBlt(band.dc, 0, 0, 200, 16, c.dc, 0, 16, SRCCOPY);
+  RECT r = band.inked();
+  EXPECT_GE(r.left, (200 - second.cx) / 2);
+  EXPECT_LE(r.right, (200 - second.cx) / 2 + second.cx);
+  EXPECT_NEAR((r.left + r.right) / 2.0, 100, 3);
+}
