@@ -1,0 +1,117 @@
+// Frame costs of a plot window: clearing the screen-sized canvas, drawing a
+// 4096-point trace, labelling, copying the canvas to the window's surface,
+// and stretching a picture with its overlay into a compose surface.
+// Built with -DSUITE_BENCH=ON; the time per iteration is the time per frame.
+#include <windows.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct Surface {
+  HDC dc;
+  HBITMAP bm;
+  HGDIOBJ old;
+  Surface(int w, int h) {
+    dc = CreateCompatibleDC(nullptr);
+    bm = CreateBitmap(w, h, 1, 32, nullptr);
+    old = SelectObject(dc, bm);
+    PatBlt(dc, 0, 0, w, h, WHITENESS);
+  }
+  ~Surface() {
+    SelectObject(dc, old);
+    DeleteObject(bm);
+    DeleteDC(dc);
+  }
+};
+
+constexpr int W = 1920, H = 1080;
+
+std::vector<POINT> trace(int phase) {
+  std::vector<POINT> pts(4096);
+  for (int i = 0; i < 4096; ++i)
+    pts[size_t(i)] = POINT{i * W / 4096, LONG(H / 2 + (H / 3) * std::sin((i + phase) * 0.01) * std::cos(i * 0.003))};
+  return pts;
+}
+
+void Clear(benchmark::State& s) {
+  Surface canvas(W, H);
+  for (auto _ : s) PatBlt(canvas.dc, 0, 0, W, H, WHITENESS);
+}
+BENCHMARK(Clear)->Unit(benchmark::kMillisecond);
+
+void Polyline4096(benchmark::State& s) {
+  Surface canvas(W, H);
+  std::vector<POINT> pts = trace(0);
+  for (auto _ : s) Polyline(canvas.dc, pts.data(), int(pts.size()));
+}
+BENCHMARK(Polyline4096)->Unit(benchmark::kMillisecond);
+
+void WidePolyline4096(benchmark::State& s) {
+  Surface canvas(W, H);
+  HPEN pen = CreatePen(PS_SOLID, 3, RGB(0, 0, 255));
+  SelectObject(canvas.dc, pen);
+  std::vector<POINT> pts = trace(0);
+  for (auto _ : s) Polyline(canvas.dc, pts.data(), int(pts.size()));
+  SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(pen);
+}
+BENCHMARK(WidePolyline4096)->Unit(benchmark::kMillisecond);
+
+void Labels50(benchmark::State& s) {
+  Surface canvas(W, H);
+  HFONT f = CreateFontA(16, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FF_MODERN | VARIABLE_PITCH,
+                        "Times New Roman");
+  SelectObject(canvas.dc, f);
+  for (auto _ : s)
+    for (int i = 0; i < 50; ++i) TextOutA(canvas.dc, 20 + (i % 10) * 180, 40 + (i / 10) * 200, "-12.50 mV", 9);
+  SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+BENCHMARK(Labels50)->Unit(benchmark::kMillisecond);
+
+// The window's retained surface is a 32-bit image like the canvas; the copy
+// is the same BitBlt whichever DC receives it.
+void CopyCanvasToWindow(benchmark::State& s) {
+  Surface canvas(W, H), window(W, H);
+  for (auto _ : s) BitBlt(window.dc, 0, 0, W, H, canvas.dc, 0, 0, SRCCOPY);
+}
+BENCHMARK(CopyCanvasToWindow)->Unit(benchmark::kMillisecond);
+
+void WholeFrame(benchmark::State& s) {
+  Surface canvas(W, H), window(W, H);
+  std::vector<POINT> pts = trace(0);
+  for (auto _ : s) {
+    PatBlt(canvas.dc, 0, 0, W, H, WHITENESS);
+    MoveToEx(canvas.dc, 0, H / 2, nullptr);
+    LineTo(canvas.dc, W, H / 2);
+    Polyline(canvas.dc, pts.data(), int(pts.size()));
+    BitBlt(window.dc, 0, 0, W, H, canvas.dc, 0, 0, SRCCOPY);
+  }
+}
+BENCHMARK(WholeFrame)->Unit(benchmark::kMillisecond);
+
+void PictureWithOverlay(benchmark::State& s) {
+  Surface picture(2100, 1950), overlay(2100, 1950), compose(1000, 928);
+  for (auto _ : s) {
+    StretchBlt(compose.dc, 0, 0, 1000, 928, picture.dc, 0, 0, 2100, 1950, SRCCOPY);
+    StretchBlt(compose.dc, 0, 0, 1000, 928, overlay.dc, 0, 0, 2100, 1950, SRCAND);
+  }
+}
+BENCHMARK(PictureWithOverlay)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
