@@ -1,0 +1,64 @@
+// Off-screen drawing for plot and diagram windows.
+//
+// How a program uses it
+// ---------------------
+// ScreenCanvas (a plot window): MakeScreenCanvas on WM_CREATE (and again on
+// WM_SIZE/WM_MOVE where the program renews it; the previous one is released
+// first). In WM_PAINT:
+//     PAINTSTRUCT ps;
+//     HDC dc = BeginCanvasPaint(hwnd, canvas, ps);   // paint rectangle cleared white
+//     ... draw in window coordinates into dc ...
+//     EndCanvasPaint(hwnd, canvas, ps);              // copies the paint rectangle
+//
+// PictureBackdrop (a diagram window): PictureCreate on WM_CREATE with the
+// picture's file name (loaded from the current directory; on failure one
+// "Image Error" box and the window stays white), PictureResize on
+// WM_SIZE/WM_MOVE. In WM_PAINT:
+//     if (HDC ov = PictureOverlay(backdrop)) { ... draw in picture pixels ... }
+//     PicturePaint(hwnd, backdrop);
+// The overlay is combined with the picture by AND, so white leaves the
+// picture unchanged. Without a picture (or with a 0 × 0 client) PictureOverlay
+// returns NULL and PicturePaint only validates the window.
+#pragma once
+
+#include <windows.h>
+
+struct ScreenCanvas {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ previous = nullptr;   // the memory DC's original bitmap
+};
+
+// A memory DC compatible with the window's, holding a screen-sized bitmap
+// (HORZRES × VERTRES); an existing canvas is released first.
+void MakeScreenCanvas(HWND hwnd, ScreenCanvas& canvas);
+void ReleaseScreenCanvas(ScreenCanvas& canvas);
+HDC BeginCanvasPaint(HWND hwnd, ScreenCanvas& canvas, PAINTSTRUCT& ps);
+void EndCanvasPaint(HWND hwnd, ScreenCanvas& canvas, PAINTSTRUCT& ps);
+
+struct PictureBackdrop {
+    HDC pictureDC = nullptr;
+    HBITMAP picture = nullptr;
+    HGDIOBJ picturePrevious = nullptr;
+    int pictureWidth = 0, pictureHeight = 0;   // 0 when the picture failed to load
+
+    HDC overlayDC = nullptr;                   // the OverlayLayer
+    HBITMAP overlay = nullptr;
+    HGDIOBJ overlayPrevious = nullptr;
+
+    double scale = 0;
+    HDC composeDC = nullptr;
+    HBITMAP compose = nullptr;
+    HGDIOBJ composePrevious = nullptr;
+    int composeWidth = 0, composeHeight = 0;
+
+    int clientWidth = 0, clientHeight = 0;
+};
+
+// fileName without a path: "Talvaro3_01a_NoiseRec.bmp" is loaded as "./Talvaro3_01a_NoiseRec.bmp".
+void PictureCreate(HWND hwnd, PictureBackdrop& backdrop, const char* fileName);
+void PictureResize(HWND hwnd, PictureBackdrop& backdrop);
+// The overlay cleared to white, or NULL when there is nothing to compose.
+HDC PictureOverlay(PictureBackdrop& backdrop);
+// withOverlay false: the picture alone (windows without an overlay).
+void PicturePaint(HWND hwnd, PictureBackdrop& backdrop, bool withOverlay = true);

@@ -1,0 +1,80 @@
+// The child-window idioms every MDI child and control panel shares: the menu
+// switch on activation, the child record, the scroll-bar rule, read-outs,
+// the pause box and its legend.
+//
+// How a program uses it
+// ---------------------
+// In every child procedure:
+//     case WM_CREATE:     ChildRecordCreate(hwnd); ...
+//     case WM_SIZE/MOVE:  ChildRecordUpdate(hwnd); ... return 0;
+//     case WM_MDIACTIVATE: return ChildMenuSwitch(hwnd, lParam);
+//     case WM_DESTROY:    ChildRecordFree(hwnd); break;   (then DefMDIChildProcA)
+// In a control panel: one `ScrollBarRecord` per bar, filled with
+// ScrollBarSetup at creation (range, page 1, position from the settings);
+// on WM_HSCROLL/WM_VSCROLL call `ScrollStep` for the bar that sent it, then
+// rewrite its read-out with `SetReadout` and apply the new value to the model.
+// Create the pause box with CreatePauseBox (it sets `PauseBox`), handle its
+// click with PauseBoxClicked, and after any other button's click move the
+// focus to one of the panel's static labels (FocusAwayFromButton) so that the
+// space bar does not press that button too. Paint the red legend with
+// PaintPauseLegend.
+#pragma once
+
+#include <windows.h>
+
+// WM_MDIACTIVATE of every child: activation puts "MdiMenuGraphs" on the frame,
+// deactivation "MdiMenuInit", each with its window-list popup; then the menu
+// bar is redrawn. Returns 0.
+LRESULT ChildMenuSwitch(HWND child, LPARAM activated);
+
+// The child record: a small block per child holding its last client size,
+// found through the window's extra bytes 0-3.
+void ChildRecordCreate(HWND child);
+void ChildRecordUpdate(HWND child);
+void ChildRecordFree(HWND child);
+
+// One scroll bar's record: size, mask SIF_ALL, range, page 1, position 0.
+struct ScrollBarRecord {
+    SCROLLINFO info;
+};
+// Fills the record and applies range, page and position to the bar control.
+void ScrollBarSetup(HWND bar, ScrollBarRecord& rec, int minimum, int maximum, int position);
+
+// The scroll-bar rule: the arrows move one page (1) within the range, the
+// thumb is followed while dragged, every other code keeps the position.
+// Sets the bar's position (redrawn) and returns the new position.
+int ScrollStep(HWND bar, const ScrollBarRecord& rec, int position, WPARAM wParam);
+
+// The control of a scroll message: the bar window in lParam, and its id.
+inline HWND ScrollBarOf(LPARAM lParam) { return reinterpret_cast<HWND>(lParam); }
+inline int ScrollBarIdOf(LPARAM lParam) { return GetDlgCtrlID(reinterpret_cast<HWND>(lParam)); }
+
+// A read-out: a sunken, bordered static window created with the text "-0-".
+HWND CreateValueReadout(HWND parent, HINSTANCE instance);
+// Formats into a 64-character buffer (truncating) and sets the window text.
+void SetReadout(HWND readout, const char* format, ...);
+
+// A child control at the provisional place (10, 10); the panel's WM_SIZE moves it.
+HWND CreateControl(HWND parent, const char* className, const char* text, DWORD style, int id,
+                   HINSTANCE instance);
+inline HWND CreateLabel(HWND parent, const char* text, HINSTANCE instance)
+{
+    return CreateControl(parent, "STATIC", text, WS_CHILD | WS_VISIBLE, -1, instance);
+}
+
+// The pause box: an automatic check box with centred text, stored as `PauseBox`.
+HWND CreatePauseBox(HWND parent, HINSTANCE instance, const char* text, int id = 5001);
+// Its click: `Paused` follows the box; the focus moves to focusLabel (when
+// not NULL) so that the next space bar press reaches only the toggle.
+void PauseBoxClicked(HWND focusLabel);
+// After a click on any other button of a panel.
+inline void FocusAwayFromButton(HWND label) { SetFocus(label); }
+
+// "PAUSE" in red with the given (vertical) font at (x, y).
+void PaintPauseLegend(HDC dc, int x, int y, HFONT verticalFont);
+
+// Moves a control to x, y, cx, cy (repainting).
+inline void PlaceControl(HWND control, int x, int y, int cx, int cy)
+{
+    MoveWindow(control, x, y, cx, cy, TRUE);
+}

@@ -1,0 +1,171 @@
+// The settings file: the integer tokenizer, clamping, missing and short
+// files, and the replacing save with its CR LF lines.
+#include "settings.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each test runs in its own process; give it its own empty current directory.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("shell_settings_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        old = fs::current_path();
+        fs::current_path(dir);
+    }
+    void TearDown() override
+    {
+        fs::current_path(old);
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir, old;
+};
+
+void WriteFile(const char* name, const std::string& bytes)
+{
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const char* name)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int A, B, C, D;
+const SettingValue Values[] = {
+    {&A, 7},
+    {&B, 0, true, 0, 9},
+    {&C, -1, true, 2, 5},   // the default lies outside the range and stays legal
+    {&D, 3, false, 0, 0, '\t'},
+};
+const SettingsFile File = {"shell_test.cfg", Values, 4};
+
+}  // namespace
+
+TEST_F(SettingsTest, TokenizerReadsLikePercentDAndSaturates)
+{
+    struct Case {
+        const char* text;
+        std::vector<int> expect;
+    };
+    const Case cases[] = {
+        {"12\n-3\n+4\n", {12, -3, 4}},
+        {"12\r\n-3\r\n", {12, -3}},
+        {"  \t7 8\n", {7, 8}},
+        {"99999999999999\n", {INT_MAX}},
+        {"-99999999999999\n", {INT_MIN}},
+        {"2147483647\n-2147483648\n", {INT_MAX, INT_MIN}},
+        {"12\nabc\n7\n", {12}},
+        {"5x6\n", {5}},
+        {"-\n3\n", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        WriteFile("t.cfg", c.text);
+        FILE* f = OpenSettingsForReading("t.cfg");
+        ASSERT_NE(f, nullptr);
+        std::vector<int> got;
+        int v = 0;
+        while (SettingsReadInt(f, &v))
+            got.push_back(v);
+        fclose(f);
+        EXPECT_EQ(got, c.expect) << "input: " << c.text;
+    }
+}
+
+TEST_F(SettingsTest, MissingFileGivesDefaults)
+{
+    A = B = C = D = 99;
+    LoadSettings(File);
+    EXPECT_EQ(A, 7);
+    EXPECT_EQ(B, 0);
+    EXPECT_EQ(C, -1);
+    EXPECT_EQ(D, 3);
+}
+
+TEST_F(SettingsTest, ShortOrGarbageFileKeepsTheRestAndClamps)
+{
+    A = B = C = D = 0;
+    WriteFile("shell_test.cfg", "5\r\n1000\r\nzz\r\n4\r\n");
+    LoadSettings(File);
+    EXPECT_EQ(A, 5);
+    EXPECT_EQ(B, 9);   // clamped
+    EXPECT_EQ(C, 0);   // not read: keeps its value, then clamped into -1 .. 5
+    EXPECT_EQ(D, 0);
+
+    WriteFile("shell_test.cfg", "1\n-2147483648\n2147483647\n");
+    LoadSettings(File);
+    EXPECT_EQ(B, 0);
+    EXPECT_EQ(C, 5);
+}
+
+TEST_F(SettingsTest, SaveWritesCrLfLinesAndRoundTrips)
+{
+    A = -12;
+    B = 4;
+    C = 5;
+    D = 6;
+    SaveSettings(File);
+    EXPECT_EQ(ReadFile("shell_test.cfg"), "-12\r\n4\r\n5\r\n6\t");
+    EXPECT_FALSE(fs::exists("shell_test.cfg.tmp"));
+    A = B = C = D = 0;
+    LoadSettings(File);
+    EXPECT_EQ(A, -12);
+    EXPECT_EQ(B, 4);
+    EXPECT_EQ(C, 5);
+    EXPECT_EQ(D, 6);
+}
+
+TEST_F(SettingsTest, LineFeedFileLoadsTheSame)
+{
+    WriteFile("shell_test.cfg", "1\n2\n3\n4\n");
+    LoadSettings(File);
+    EXPECT_EQ(A, 1);
+    EXPECT_EQ(B, 2);
+    EXPECT_EQ(C, 3);
+    EXPECT_EQ(D, 4);
+}
+
+TEST_F(SettingsTest, ReadOnlyFileIsLeftAlone)
+{
+    WriteFile("shell_test.cfg", "1\n2\n3\n4\n");
+    fs::permissions("shell_test.cfg", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    A = 9;
+    SaveSettings(File);
+    EXPECT_EQ(ReadFile("shell_test.cfg"), "1\n2\n3\n4\n");
+    EXPECT_FALSE(fs::exists("shell_test.cfg.tmp"));
+}
+
+TEST_F(SettingsTest, UnwritablePlaceChangesNothing)
+{
+    // A directory of the settings file's name cannot be replaced by a file.
+    fs::create_directory("shell_test.cfg");
+    SaveSettings(File);
+    EXPECT_TRUE(fs::is_directory("shell_test.cfg"));
+    EXPECT_FALSE(fs::exists("shell_test.cfg.tmp"));
+
+    // A folder that refuses new files (even to the superuser).
+    fs::current_path("/proc");
+    SaveSettings(File);
+    EXPECT_FALSE(fs::exists("/proc/shell_test.cfg"));
+}
