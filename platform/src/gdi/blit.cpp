@@ -4,6 +4,7 @@
 #include "gdi/gdi_internal.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace gdi {
@@ -155,6 +156,13 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     if (colorToMono) return (s & 0xFFFFFFu) == srcBk ? 0xFFFFFFFFu : 0xFF000000u;
     return s;
   };
+  // The source columns any destination column reads, and a line buffer for
+  // rows folded together.
+  int colMin = INT32_MAX, colMax = -1;
+  for (const Span& c : cols)
+    if (c.lo <= c.hi) colMin = std::min(colMin, c.lo), colMax = std::max(colMax, c.hi);
+  if (colMax < 0) return TRUE;
+  std::vector<uint32_t> combined(size_t(colMax) + 1);
   bool plainCopy = code == 0xCC && !shrink && !mx && !monoToColor && !colorToMono && wd == ws && hd == hs;
 
   for (const QRect& c : dst->clip) {
@@ -182,24 +190,46 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
         }
         continue;
       }
-      for (int64_t x = x0; x < x1; ++x) {
-        const Span& cs = cols[size_t(x - cx0)];
-        if (cs.lo > cs.hi) continue;
-        uint32_t S;
-        if (cs.lo == cs.hi && rs.lo == rs.hi) {
-          S = reinterpret_cast<const uint32_t*>(simg->constScanLine(rs.lo))[cs.lo];
-        } else if (mode == COLORONCOLOR || mode == HALFTONE) {
-          S = reinterpret_cast<const uint32_t*>(simg->constScanLine(rs.lo))[cs.lo];
-        } else {
-          bool orMode = mode == WHITEONBLACK;
-          S = orMode ? 0xFF000000u : 0xFFFFFFFFu;
-          for (int sy = rs.lo; sy <= rs.hi; ++sy) {
-            auto* srow = reinterpret_cast<const uint32_t*>(simg->constScanLine(sy));
-            for (int sx = cs.lo; sx <= cs.hi; ++sx) S = orMode ? (S | srow[sx]) : (S & srow[sx]);
-          }
+      // The source line for this row: one source row, or the rows a shrink
+      // folds together, combined first (AND keeps dark, OR keeps light).
+      bool pick = mode == COLORONCOLOR || mode == HALFTONE;
+      bool orMode = mode == WHITEONBLACK;
+      const uint32_t* line = reinterpret_cast<const uint32_t*>(simg->constScanLine(rs.lo));
+      if (rs.hi > rs.lo && !pick) {
+        line = combined.data();
+        const auto* first = reinterpret_cast<const uint32_t*>(simg->constScanLine(rs.lo));
+        std::copy(first + colMin, first + colMax + 1, combined.begin() + colMin);
+        for (int sy = rs.lo + 1; sy <= rs.hi; ++sy) {
+          const auto* srow = reinterpret_cast<const uint32_t*>(simg->constScanLine(sy));
+          uint32_t* out = combined.data();
+          if (orMode)
+            for (int sx = colMin; sx <= colMax; ++sx) out[sx] |= srow[sx];
+          else
+            for (int sx = colMin; sx <= colMax; ++sx) out[sx] &= srow[sx];
         }
-        drow[x] = code == 0xCC ? (0xFF000000u | convert(S)) : rop3(code, P, convert(S), drow[x]);
       }
+      auto run = [&](auto op) {
+        for (int64_t x = x0; x < x1; ++x) {
+          const Span& cs = cols[size_t(x - cx0)];
+          if (cs.lo > cs.hi) continue;
+          uint32_t S = line[cs.lo];
+          if (cs.hi > cs.lo && !pick) {
+            if (orMode)
+              for (int sx = cs.lo + 1; sx <= cs.hi; ++sx) S |= line[sx];
+            else
+              for (int sx = cs.lo + 1; sx <= cs.hi; ++sx) S &= line[sx];
+          }
+          drow[x] = op(S, drow[x]);
+        }
+      };
+      if (monoToColor || colorToMono)
+        run([&](uint32_t S, uint32_t D) { return rop3(code, P, convert(S), D); });
+      else if (code == 0xCC)
+        run([](uint32_t S, uint32_t) { return S | 0xFF000000u; });
+      else if (code == 0x88)
+        run([](uint32_t S, uint32_t D) { return S & D; });
+      else
+        run([&](uint32_t S, uint32_t D) { return rop3(code, P, S, D); });
     }
   }
   return TRUE;

@@ -7,6 +7,7 @@
 #include "gdi/gdi_internal.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -49,6 +50,8 @@ const Face& face(const QString& family, bool bold, bool italic) {
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   Face f;
+  static const Face none;
+  if (!QGuiApplication::instance()) return none;  // no font machinery yet: default metrics, no glyphs
   QFont qf(family);
   qf.setPixelSize(64);
   qf.setBold(bold);
@@ -135,7 +138,8 @@ StockSpec stockSpec(int id) {
 
 void realise(Font* f) {
   if (f->realised) return;
-  f->realised = true;
+  // Without an application there are no fonts yet: metrics only, realised again later.
+  f->realised = QGuiApplication::instance() != nullptr;
   const Face* fc;
   double px;
   if (f->stock) {
