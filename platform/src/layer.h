@@ -136,6 +136,21 @@ void trackSystemMenu(HWND hwnd, POINT screenPt);
 bool iconImage(HICON icon, int size, QImage* out);
 // The standard cursor id (32512 = IDC_ARROW ...) of a cursor handle, 0 if none.
 int cursorId(HCURSOR cursor);
+// Registers "MDICLIENT", the dialog class "#32770" and the menu class "#32768"
+// for the process. Core calls it once when the layer starts, before WinMain;
+// calling it again is harmless.
+void registerMdiClasses();
+
+// Scripted answers to the modal UI of this area (the test driver calls these
+// while the UI is open, e.g. from notifyModalOpened or later):
+// the open file dialog returns path (nullptr: Cancel); false if none is open.
+bool answerOpenFile(const char* path);
+// The topmost open message box or dialog acts as if its button with this id
+// were clicked (for a message box IDOK, IDCANCEL, IDYES ...); false if none.
+bool answerButton(int id);
+// The open menu chooses the item with this command id (0: closes the menu
+// without a choice); false if no menu is open or no enabled item has the id.
+bool answerMenu(UINT id);
 
 // ---------------------------------------------------------------- device contexts (gdi)
 // Window DCs over a window's retained client surface, clipped to clip (client

@@ -53,7 +53,24 @@ UINT trackPopup(HMENU hMenu, HWND owner, POINT screenPt, bool notify, bool sysMe
 // Own modal loop: runs until done(); filter may consume a message before it
 // is dispatched. The owner's top-level window is disabled meanwhile when
 // owner != 0. Returns false when WM_QUIT arrived (re-posted for the outer loop).
-bool modalLoop(HWND owner, const std::function<bool()>& done, const std::function<bool(struct tagMSG&)>& filter);
+bool modalLoop(HWND owner, const std::function<bool()>& done, const std::function<bool(MSG&)>& filter);
+
+// Menu bar and tracking (menubar.cpp, menutrack.cpp).
+bool barScreenRect(HWND hwnd, RECT* out);
+int barHit(HWND hwnd, POINT screenPt);  // item index, -2 icon, -3 min, -4 restore, -5 close, -1 none
+bool barItemScreenRect(HWND hwnd, int index, RECT* out);
+bool popupItemScreenRect(HMENU h, UINT pos, RECT* out);
+void barHotItem(HWND hwnd, int* hot, bool* pressed);
+void trackBar(HWND hwnd, int index, bool keyboard);
+void endTrackingFor(HWND hwnd);
+bool trackingMenu();
+void registerMenuClass();
+void prepareSystemMenu(HWND hwnd, HMENU h);
+// Before a popup opens: the MDI window list in it is brought up to date.
+void mdiRefreshWindowMenu(HMENU h);
+
+// The top-level window of a window (itself when it is not a child).
+HWND topLevelOf(HWND h);
 
 // MDI bookkeeping the menu bar needs: the maximised child of a frame (or NULL).
 HWND maximizedChildOfFrame(HWND frame);
@@ -61,6 +78,16 @@ HWND maximizedChildOfFrame(HWND frame);
 void mdiBarButtonCommand(HWND frame, HWND child, UINT sc);
 void mdiWindowDestroying(HWND hwnd);
 void dialogWindowDestroying(HWND hwnd);
+void registerMdiClientClass();
+// Dialogs (dialog.cpp): a modal dialog window of the given client size at a
+// screen point, its items made by makeItems (which notes each with
+// noteDialogItem, in tab order); returns the EndDialog value or -1.
+intptr_t runModalDialog(HWND owner, DWORD style, DWORD exStyle, POINT clientOrigin, SIZE clientSize, const char* caption,
+                        HINSTANCE inst, INT_PTR(CALLBACK* proc)(HWND, UINT, WPARAM, LPARAM), LPARAM param, int baseX,
+                        int baseY, const std::function<bool(HWND)>& makeItems, layer::ModalEvent ev);
+void noteDialogItem(HWND dlg, HWND item);
+HWND topModal();
+void registerDialogClass();
 
 // Icon and cursor objects.
 struct Icon {
