@@ -181,4 +181,19 @@ constexpr int kDlgBaseX = 8, kDlgBaseY = 16;
 }  // namespace metrics
 COLORREF sysColor(int index);  // GetSysColor's fixed table
 
+// ---------------------------------------------------------------- audio (kernel)
+// Under the virtual clock the null audio devices follow layer time. Core calls
+// this after it moves the virtual clock (any thread), so that the buffers
+// played or recorded meanwhile are marked and their MM_WOM_DONE/MM_WIM_DATA
+// are posted before the queue is next pumped.
+void audioClockAdvanced();
+// What an open wave output has done so far (for tests and benchmarks).
+struct WaveOutStats {
+  unsigned queued = 0;     // buffers written and not yet done
+  unsigned maxQueued = 0;  // the most queued at once
+  unsigned dropped = 0;    // buffers dropped by the queue bound
+  uint64_t framesWritten = 0, framesPlayed = 0;
+};
+bool waveOutStats(HWAVEOUT hwo, WaveOutStats* out);
+
 }  // namespace layer

@@ -4,6 +4,10 @@
 #define WIN_KERNEL_H
 #include "types.h"
 
+#define MAXDWORD 0xffffffffU
+#define MAXWORD 0xffffU
+#define MAXBYTE 0xffU
+
 /* ---------------------------------------------------------------- errors */
 #define ERROR_SUCCESS 0L
 #define NO_ERROR 0L
@@ -30,6 +34,7 @@
 #define ERROR_ALREADY_EXISTS 183L
 #define ERROR_BAD_EXE_FORMAT 193L
 #define ERROR_NOACCESS 998L
+#define ERROR_NOT_LOCKED_HERE 158L
 #define ERROR_TIMEOUT 1460L
 
 WINBASEAPI DWORD WINAPI GetLastError(void);
