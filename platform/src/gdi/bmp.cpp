@@ -70,7 +70,7 @@ bool checkBmp(const QByteArray& data) {
 
 using namespace gdi;
 
-HANDLE WINAPI LoadImageA(HINSTANCE, LPCSTR name, UINT type, int, int, UINT fuLoad) {
+HANDLE WINAPI LoadImageA(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
   if (type != IMAGE_BITMAP || !(fuLoad & LR_LOADFROMFILE) || !name || IS_INTRESOURCE(name)) return nullptr;
   QByteArray data;
   if (!readFile(name, &data) || !checkBmp(data)) return nullptr;
@@ -79,10 +79,14 @@ HANDLE WINAPI LoadImageA(HINSTANCE, LPCSTR name, UINT type, int, int, UINT fuLoa
   const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
   int32_t w = int32_t(rd32(p + 18)), h = int32_t(rd32(p + 22));
   if (img.width() != w || img.height() != (h < 0 ? -h : h)) return nullptr;
-  // A screen-format bitmap of the file's size: 32-bit colour, not mono.
-  HBITMAP hbm = CreateBitmap(w, img.height(), 1, 32, nullptr);
+  img = img.convertToFormat(QImage::Format_RGB32);
+  // A requested size stretches the picture (pixels replicated or dropped).
+  if ((cx > 0 || cy > 0) && (cx > 0 ? cx : w) <= kMaxSide && (cy > 0 ? cy : img.height()) <= kMaxSide)
+    img = img.scaled(cx > 0 ? cx : w, cy > 0 ? cy : img.height(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  // A screen-format bitmap: 32-bit colour, not mono.
+  HBITMAP hbm = CreateBitmap(img.width(), img.height(), 1, 32, nullptr);
   Bitmap* bm = bitmapOf(hbm);
   if (!bm) return nullptr;
-  bm->image = img.convertToFormat(QImage::Format_RGB32);
+  bm->image = img;
   return hbm;
 }
