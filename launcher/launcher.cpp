@@ -126,7 +126,8 @@ void StartProgram(const ProgramButton& b) {
 
 void ShowAbout(HWND hwnd) {
   char text[256];
-  std::snprintf(text, sizeof text, "%s\nProgram Suite Main Window", kSuiteCreditLine);
+  std::snprintf(text, sizeof text, "%s\n\nProgram Suite Main Window\n\n%s", kSuiteEditionLines,
+                kSuiteAuthorLines);
   MessageBoxA(hwnd, text, kClassName, MB_OK | MB_ICONINFORMATION);
 }
 

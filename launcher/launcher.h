@@ -27,8 +27,11 @@ constexpr int kChapterHeadingCount = 16;
 extern const ProgramButton ProgramButtons[kProgramButtonCount];
 extern const ChapterHeading ChapterHeadings[kChapterHeadingCount];
 
-// The suite's credit line: the window caption, and the About text's first line.
+// The suite's credit lines, worded as in every program of the suite: the
+// caption's, and the About text's edition and author lines.
 extern const char kSuiteCreditLine[];
+extern const char kSuiteEditionLines[];
+extern const char kSuiteAuthorLines[];
 
 LRESULT CALLBACK LauncherWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 

@@ -3,8 +3,10 @@
 // button and as two characters in a painted heading.
 #include "launcher.h"
 
-const char kSuiteCreditLine[] =
-    "Biomedical Engineering Teaching Suite - Fourth Edition";
+const char kSuiteCreditLine[] = "Biomedical Engineering Teaching Suite, Edition 4";
+const char kSuiteEditionLines[] =
+    "Biomedical Engineering Teaching Suite\nEdition 4, companion programs of the course book";
+const char kSuiteAuthorLines[] = "Written by the authors of the teaching suite";
 
 const ProgramButton ProgramButtons[kProgramButtonCount] = {
     {20011, "Measurement && Noise", "Talvaro4_01a_NoiseRec.exe", 0, 1, 1},
