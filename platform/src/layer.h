@@ -157,6 +157,10 @@ bool answerMenu(UINT id);
 // coordinates; nullptr = whole client). Fresh default attributes every time.
 HDC createWindowDC(HWND hwnd, const QRegion* clip);
 void releaseWindowDC(HDC hdc);  // flushes to the screen via surfaceChanged
+// The screen's DC (GetDC(NULL)): device capabilities, text metrics and
+// screen-colour compatible bitmaps; what is drawn on it goes nowhere.
+// Released with releaseWindowDC.
+HDC createScreenDC();
 // The painter of a DC, for controls and non-client drawing (nullptr if stale).
 QPainter* dcPainter(HDC hdc);
 // Fill with the brush (for WM_ERASEBKGND's class brush: small values

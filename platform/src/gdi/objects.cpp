@@ -219,6 +219,13 @@ void freeDC(HDC hdc) {
 
 using namespace gdi;
 
+HDC layer::createScreenDC() {
+  auto dc = std::make_unique<DC>();
+  dc->memory = false;
+  dc->refresh = [](DC*) { return false; };
+  return newDC(std::move(dc));
+}
+
 // ------------------------------------------------------------ device contexts
 
 HDC WINAPI CreateCompatibleDC(HDC hdc) {

@@ -61,7 +61,16 @@ TEST(GdiObjects, FreshMemoryDCHasTheDefaultState) {
   EXPECT_EQ(b.bmBitsPixel, 32);
   EXPECT_EQ(CreateCompatibleBitmap(dc, -1, 4), nullptr);
 
-  for (HBITMAP h : {mono, empty, colour}) EXPECT_TRUE(DeleteObject(h));
+  // The screen's DC makes colour bitmaps too.
+  HDC screenDC = layer::createScreenDC();
+  HBITMAP fromScreen = CreateCompatibleBitmap(screenDC, 4, 4);
+  GetObjectA(fromScreen, sizeof b, &b);
+  EXPECT_EQ(b.bmBitsPixel, 32);
+  EXPECT_EQ(GetDeviceCaps(screenDC, HORZRES), 1920);
+  EXPECT_EQ(GetObjectType(screenDC), DWORD(OBJ_DC));
+  gdi::freeDC(screenDC);
+
+  for (HBITMAP h : {mono, empty, colour, fromScreen}) EXPECT_TRUE(DeleteObject(h));
   DeleteDC(dc);
   EXPECT_TRUE(DeleteObject(screen));  // its DC is gone
 }
