@@ -92,7 +92,6 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
       return TRUE;
     default: break;
   }
-  QRect box(0, 0, 0, 0);
   int64_t l = int64_t(x) + dc->origin.x(), t = int64_t(y) + dc->origin.y();
   for (const QRect& c : dc->clip) {
     int64_t x0 = std::max<int64_t>(l, c.left()), x1 = std::min<int64_t>(l + w, int64_t(c.right()) + 1);
@@ -119,7 +118,9 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
   if (hd < 0) yd += hd + 1, hd = -hd;
   if (ws < 0) xs += ws + 1, ws = -ws;
   if (hs < 0) ys += hs + 1, hs = -hs;
-  if (!prepare(src) || !prepare(dst)) return TRUE;
+  // The source needs pixels, not a clip (a paint DC may have an empty one).
+  prepare(src);
+  if (!src->target || !prepare(dst)) return TRUE;
 
   // Clip the destination first, so that huge or far-off rectangles cost
   // only what shows.

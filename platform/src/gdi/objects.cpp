@@ -165,6 +165,8 @@ Brush* brushOf(HBRUSH h, COLORREF* sysColor) {
 
 bool prepare(DC* dc) {
   if (dc->memory) return refreshMemory(dc);
+  dc->target = nullptr;
+  dc->clip.clear();
   if (!dc->refresh || !dc->refresh(dc)) return false;
   return dc->target && !dc->clip.empty();
 }
