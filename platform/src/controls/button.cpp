@@ -388,6 +388,14 @@ LRESULT CALLBACK buttonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Button* b = g_buttons.get(h);
       return b ? b->check : 0;
     }
+    case WM_GETDLGCODE: {
+      LONG t = typeOf(styleOf(h));
+      if (t == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+      if (isPushType(t)) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+      if (isRadioType(t)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+      if (t == BS_GROUPBOX) return DLGC_STATIC;
+      return DLGC_BUTTON;
+    }
     case BM_SETCHECK: {
       Button* b = g_buttons.get(h);
       if (!b) return 0;
@@ -447,20 +455,7 @@ void registerButton() {
 
 using namespace controls;
 
-// The dialog helpers work on any parent window. They are weak so that a
-// definition elsewhere in the layer takes precedence without a clash.
-__attribute__((weak)) BOOL WINAPI CheckDlgButton(HWND hDlg, int nIDButton, UINT uCheck) {
-  HWND b = childById(hDlg, nIDButton);
-  if (!b) return FALSE;
-  SendMessageA(b, BM_SETCHECK, uCheck, 0);
-  return TRUE;
-}
-
-__attribute__((weak)) UINT WINAPI IsDlgButtonChecked(HWND hDlg, int nIDButton) {
-  HWND b = childById(hDlg, nIDButton);
-  return b ? static_cast<UINT>(SendMessageA(b, BM_GETCHECK, 0, 0)) : 0;
-}
-
+// CheckDlgButton and IsDlgButtonChecked belong to the dialog manager.
 BOOL WINAPI CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLastButton,
                              int nIDCheckButton) {
   if (!IsWindow(hDlg)) return FALSE;

@@ -89,14 +89,15 @@ void repaintEdit(HWND e) { paintNowWith(e, paintEdit); }
 
 // ------------------------------------------------------------ edit helpers
 
-int textWidth(HWND e, HFONT font, const std::string& s, size_t n) {
+int textWidth(HWND, HFONT font, const std::string& s, size_t n) {
   if (n == 0) return 0;
-  HDC dc = GetDC(e);
+  HDC dc = CreateCompatibleDC(nullptr);
   if (!dc) return 0;
-  SelectObject(dc, fontOrDefault(font));
+  HGDIOBJ old = SelectObject(dc, fontOrDefault(font));
   SIZE sz{};
   GetTextExtentPoint32A(dc, s.c_str(), static_cast<int>(n), &sz);
-  ReleaseDC(e, dc);
+  SelectObject(dc, old);
+  DeleteDC(dc);
   return sz.cx;
 }
 
@@ -635,6 +636,12 @@ LRESULT CALLBACK comboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_MOUSEWHEEL: return 0;
+    case WM_GETDLGCODE: {
+      Combo* c = g_combos.get(h);
+      LRESULT code = DLGC_WANTCHARS | DLGC_WANTARROWS;
+      if (c && c->dropped && (wp == VK_RETURN || wp == VK_ESCAPE)) code |= DLGC_WANTMESSAGE;
+      return code;
+    }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       if (comboKey(h, msg, wp)) return 0;
@@ -1104,6 +1111,11 @@ LRESULT CALLBACK editProc(HWND e, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_KEYUP: return 0;
+    case WM_GETDLGCODE: {
+      LRESULT code = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+      if (HWND combo = comboOfEdit(e)) code |= SendMessageA(combo, WM_GETDLGCODE, wp, lp);
+      return code;
+    }
     case EM_GETSEL: {
       Edit* ed = g_edits.get(e);
       if (!ed) return 0;

@@ -128,13 +128,13 @@ HFONT fontOrDefault(HFONT f) {
 }
 
 int fontHeight(HFONT f) {
-  HDC dc = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
   if (!dc) return layer::metrics::kSysFontHeight;
   HGDIOBJ old = SelectObject(dc, fontOrDefault(f));
   TEXTMETRICA tm{};
   int h = GetTextMetricsA(dc, &tm) ? tm.tmHeight : layer::metrics::kSysFontHeight;
   SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  DeleteDC(dc);
   return h > 0 ? h : layer::metrics::kSysFontHeight;
 }
 

@@ -529,6 +529,7 @@ LRESULT CALLBACK scrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (trackerActiveOn(ref) && reinterpret_cast<HWND>(lp) != h) trackerCancel();
       return 0;
     case WM_MOUSEWHEEL: return 0;  // the bar ignores the wheel
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_KEYDOWN: {
       int code = keyCode(wp);
       BarCtl* b = g_bars.get(h);
@@ -757,10 +758,43 @@ BOOL WINAPI ShowScrollBar(HWND hwnd, int wBar, BOOL bShow) {
 // ------------------------------------------------------------ window bars (non-client hooks)
 
 namespace {
+
 bool trackingWindow(HWND hwnd) {
   return trackerActiveOn(BarRef{BarRef::Window, hwnd, SB_HORZ}) ||
          trackerActiveOn(BarRef{BarRef::Window, hwnd, SB_VERT});
 }
+
+// While a window's own bar is worked, the mouse is captured by this hidden
+// window of the layer, so that the gesture's moves and release never reach
+// the program's window procedure.
+LRESULT CALLBACK trackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_MOUSEMOVE:
+      if (trackerActive()) trackerMove(screenOf(h, lp));
+      return 0;
+    case WM_LBUTTONUP:
+      if (trackerActive()) trackerRelease(screenOf(h, lp));
+      return 0;
+    case WM_CAPTURECHANGED:
+      if (trackerActive() && reinterpret_cast<HWND>(lp) != h) trackerCancel();
+      return 0;
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    default: return DefWindowProcA(h, msg, wp, lp);
+  }
+}
+
+HWND trackWindow() {
+  static HWND w = nullptr;
+  if (w && IsWindow(w)) return w;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = trackProc;
+  wc.lpszClassName = "ScrollBarTracker";
+  RegisterClassA(&wc);
+  w = CreateWindowExA(WS_EX_TOOLWINDOW, "ScrollBarTracker", "", WS_POPUP, 0, 0, 16, 16, nullptr,
+                      nullptr, nullptr, nullptr);
+  return w;
+}
+
 }  // namespace
 
 namespace layer {
@@ -802,7 +836,8 @@ bool windowScrollBarMouse(HWND hwnd, UINT msg, POINT pt) {
         QRect r = barScreenRect(ref);
         if (r.isEmpty() || !r.contains(QPoint(pt.x, pt.y))) continue;
         windowBars(hwnd, true);
-        trackerPress(ref, pt, hwnd, false);
+        HWND tracker = trackWindow();
+        trackerPress(ref, pt, tracker ? tracker : hwnd, false);
         return true;
       }
       return false;
@@ -819,12 +854,7 @@ bool windowScrollBarMouse(HWND hwnd, UINT msg, POINT pt) {
         return false;
       trackerRelease(pt);
       return true;
-    case WM_CAPTURECHANGED:
-      if (!trackingWindow(hwnd))
-        return false;
-      trackerCancel();
-      return true;
-    default: return false;
+    default: return false;  // the tracker window sees capture changes
   }
 }
 

@@ -120,6 +120,7 @@ LRESULT CALLBACK staticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return s ? reinterpret_cast<LRESULT>(s->font) : 0;
     }
     case WM_ENABLE: paintNow(h); return 0;
+    case WM_GETDLGCODE: return DLGC_STATIC;
     case WM_NCHITTEST:
       // A label without SS_NOTIFY lets clicks through to its parent.
       if (!(styleOf(h) & SS_NOTIFY)) return HTTRANSPARENT;
