@@ -60,6 +60,13 @@ TEST(NoiseModel, ElectrodePositionsFollowTheSpacing)
     }
 }
 
+TEST(NoiseModel, MainsHumIsFiftyHertzAtFiveHundredAndTwelveSamples)
+{
+    for (int64_t k : {int64_t{0}, int64_t{1}, int64_t{3}, int64_t{128}, int64_t{511}, (int64_t{1} << 33) + 5})
+        EXPECT_DOUBLE_EQ(MainsHum(k, 500.0, 512.0), Hum(k)) << k;
+    EXPECT_NEAR(Hum(128), 500.0 * std::sin(12.5 * 2 * 3.141592653589793), 1e-3);
+}
+
 TEST(NoiseModel, FirstSamplesOfTheRingsWithHighRejection)
 {
     Reset(0, 120, 0, 0, 0, 0, 0);
