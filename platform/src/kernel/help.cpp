@@ -1,7 +1,8 @@
 // HtmlHelpA: shows a compiled help file in the help viewer (xchm unless the
-// setting HELP_VIEWER names another; an empty setting turns help off). The
-// viewer is started directly with the file as its one argument, not waited
-// for; a missing file or viewer shows nothing.
+// setting HELP_VIEWER names another; an empty setting turns help off, and so
+// does the test driver's virtual clock unless HELP_VIEWER is set). The viewer
+// is started directly with the file as its one argument, not waited for; a
+// missing file or viewer shows nothing.
 #include "kernel_internal.h"
 
 #include <htmlhelp.h>
@@ -24,7 +25,7 @@ HWND WINAPI HtmlHelpA(HWND, LPCSTR file, UINT command, DWORD_PTR) {
     if (c == '\\') c = '/';
   struct stat st {};
   if (name.empty() || stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  std::string viewer = layer::setting("HELP_VIEWER").value_or("xchm");
+  std::string viewer = layer::setting("HELP_VIEWER").value_or(layer::virtualClock() ? "" : "xchm");
   if (viewer.empty()) return nullptr;
   char* argv[] = {viewer.data(), name.data(), nullptr};
   kernel::SpawnOptions opt;
