@@ -53,6 +53,7 @@ uint64_t nowMs();
 bool virtualClock();
 // Under the virtual clock, let time pass (Sleep, busy polls); no-op otherwise.
 void advanceVirtual(uint64_t ms);
+void setVirtualClock(bool on);   // the test driver turns it on before anything runs
 
 // ---------------------------------------------------------------- queue (core)
 // Safe from any thread: appends a posted message and wakes GetMessageA.
@@ -71,15 +72,78 @@ struct ModalEvent {
   HWND window;            // the modal window (box, dialog) or menu owner
   std::string caption, text;
   UINT flags;             // MessageBox type flags
+  // A scripted answer the driver may give from its hook: when answered is
+  // set after notifyModalOpened returns, the area closes the UI at once with
+  // answer (the button or command id; IDCANCEL for a cancelled dialog) and,
+  // for the file dialog, answerText (the chosen path). Otherwise the modal
+  // loop runs and the script may answer through input.
+  mutable bool answered = false;
+  mutable int answer = 0;
+  mutable std::string answerText;
 };
 // The driver may answer a modal UI by script; the box/dialog area calls this
 // once after it is shown and then runs its loop.
 void notifyModalOpened(const ModalEvent& ev);
 void notifyModalClosed(const ModalEvent& ev);
 
+// Depth of the modal loops now running (0 in the program's own loop).
+int modalDepth();
+// Wakes a GetMessageA that waits (from the UI thread; other threads post).
+void wakeQueue();
+
+// ---------------------------------------------------------------- start and entry (core)
+// The process instance handed to WinMain (and to GetModuleHandle).
+HINSTANCE processInstance();
+// Creates QApplication when none exists (with the Fusion look and the fixed
+// palette) and registers the system classes; underDriver turns on the
+// virtual clock. Idempotent. The layer's main and the test driver call it.
+void startLayer(bool underDriver);
+int runProcess(int argc, char** argv, int (*winMain)(HINSTANCE, HINSTANCE, LPSTR, int));
+// The screen: the fixed 1920 x 1080 headless screen (work area 1920 x 1040),
+// or the real primary screen's geometry and available geometry.
+RECT screenRectMetric();
+RECT workArea();
+
+// ---------------------------------------------------------------- test hooks (core)
+// Called when the queue has nothing to retrieve now (GetMessageA, modal
+// loops). Returns true when it did something and the queue should be looked
+// at again; false lets the queue wait.
+void setIdleHook(std::function<bool()> hook);
+// True when nothing is posted, no input waits, no window needs painting and
+// no timer is due at the current time.
+bool queueIdle();
+uint64_t nextTimerDueMs();   // UINT64_MAX when no timer runs
+// Every call of a window procedure (sent or dispatched).
+struct TraceEntry {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+  int depth;            // nesting of procedure calls (0: from the loop)
+  bool dispatched;      // from DispatchMessageA (else sent)
+  std::string className;
+  uint64_t time;
+};
+void setTraceHook(std::function<void(const TraceEntry&)> hook);
+// notifyModalOpened/Closed reach this hook (opened = true/false).
+void setModalHook(std::function<void(const ModalEvent&, bool opened)> hook);
+
+// ---------------------------------------------------------------- input (core)
+// Input enters the layer here, from the Qt bridge and from the test driver
+// alike. msg is WM_MOUSEMOVE, WM_[LRM]BUTTONDOWN/UP or WM_MOUSEWHEEL (with
+// wheelDelta); the point is in screen coordinates. Keys: a virtual-key code
+// pressed or released (a press of a key already down is an auto-repeat);
+// text is what the key types ("" none; TranslateMessage falls back to the
+// US layout when the key came without text).
+void inputMouse(UINT msg, POINT screenPt, int wheelDelta = 0);
+void inputKey(UINT vk, bool down, UINT scan = 0, const std::string& text = std::string("\x01"));
+
 // ---------------------------------------------------------------- windows (core)
 struct Wnd;                                   // defined in core/wnd.h
 Wnd* wnd(HWND hwnd);                          // nullptr when stale
+// A window with its children as shown (from its top-level window's
+// composite). Safe from any thread; null image for a stale handle.
+QImage captureWindow(HWND hwnd);
 
 // The retained surface of a window: each window keeps its own pixels.
 // clientOrigin is the client area's offset inside the image.
@@ -136,6 +200,9 @@ void trackSystemMenu(HWND hwnd, POINT screenPt);
 bool iconImage(HICON icon, int size, QImage* out);
 // The standard cursor id (32512 = IDC_ARROW ...) of a cursor handle, 0 if none.
 int cursorId(HCURSOR cursor);
+// Registers "MDICLIENT" (and any other class of this area) for the process.
+// Core calls it once at start, after registerControlClasses.
+void registerMdiClasses();
 // Registers "MDICLIENT", the dialog class "#32770" and the menu class "#32768"
 // for the process. Core calls it once when the layer starts, before WinMain;
 // calling it again is harmless.

@@ -216,6 +216,14 @@
 #define HTCLOSE 20
 #define HTHELP 21
 
+/* Key message flags (HIWORD of lParam) */
+#define KF_EXTENDED 0x0100
+#define KF_DLGMODE 0x0800
+#define KF_MENUMODE 0x1000
+#define KF_ALTDOWN 0x2000
+#define KF_REPEAT 0x4000
+#define KF_UP 0x8000
+
 /* Mouse key state (wParam of mouse messages) */
 #define MK_LBUTTON 0x0001
 #define MK_RBUTTON 0x0002

@@ -1,0 +1,260 @@
+// The Qt bridge: one frameless Qt window per visible top-level HWND. It shows
+// the window's composite (its whole tree) and turns Qt's input and window
+// events into the layer's input. Repaint requests are served from the
+// composite and never produce WM_PAINT.
+#include "core/wnd.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace layer {
+void inputMouse(UINT msg, POINT screenPt, int wheelDelta);
+void inputKey(UINT vk, bool down, UINT scan, const std::string& text);
+namespace core {
+namespace {
+
+bool g_syncFlush = false;   // push every change to the display at once (real displays)
+bool g_ownActivation = false;
+
+UINT vkFromQt(int key, Qt::KeyboardModifiers mods, quint32 nativeVk) {
+  (void)nativeVk;
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return UINT('A' + (key - Qt::Key_A));
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return (mods & Qt::KeypadModifier) ? UINT(VK_NUMPAD0 + (key - Qt::Key_0)) : UINT('0' + (key - Qt::Key_0));
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return UINT(VK_F1 + (key - Qt::Key_F1));
+  switch (key) {
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Minus: case Qt::Key_Underscore: return (mods & Qt::KeypadModifier) ? UINT(VK_SUBTRACT) : UINT(VK_OEM_MINUS);
+    case Qt::Key_Plus: return (mods & Qt::KeypadModifier) ? UINT(VK_ADD) : UINT(VK_OEM_PLUS);
+    case Qt::Key_Equal: return VK_OEM_PLUS;
+    case Qt::Key_Comma: case Qt::Key_Less: return VK_OEM_COMMA;
+    case Qt::Key_Period: case Qt::Key_Greater: return (mods & Qt::KeypadModifier) ? UINT(VK_DECIMAL) : UINT(VK_OEM_PERIOD);
+    case Qt::Key_Slash: case Qt::Key_Question: return (mods & Qt::KeypadModifier) ? UINT(VK_DIVIDE) : UINT(VK_OEM_2);
+    case Qt::Key_Asterisk: return VK_MULTIPLY;
+    case Qt::Key_Semicolon: case Qt::Key_Colon: return VK_OEM_1;
+    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return VK_OEM_7;
+    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return VK_OEM_4;
+    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return VK_OEM_6;
+    case Qt::Key_Backslash: case Qt::Key_Bar: return VK_OEM_5;
+    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return VK_OEM_3;
+    case Qt::Key_Exclam: return '1';
+    case Qt::Key_At: return '2';
+    case Qt::Key_NumberSign: return '3';
+    case Qt::Key_Dollar: return '4';
+    case Qt::Key_Percent: return '5';
+    case Qt::Key_AsciiCircum: return '6';
+    case Qt::Key_Ampersand: return '7';
+    case Qt::Key_ParenLeft: return '9';
+    case Qt::Key_ParenRight: return '0';
+    default: return 0;
+  }
+}
+
+class TopWidget : public QWidget {
+ public:
+  explicit TopWidget(HWND h) : hwnd_(h) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+  HWND hwnd() const { return hwnd_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter p(this);
+    std::lock_guard<std::recursive_mutex> g(screenLock());
+    Wnd* w = wnd(hwnd_);
+    if (!w || w->screen.isNull()) {
+      p.fillRect(e->rect(), Qt::white);
+      return;
+    }
+    for (const QRect& r : e->region()) p.drawImage(r.topLeft(), w->screen, r);
+  }
+  POINT screenOf(const QPointF& local) const {
+    Wnd* w = wnd(hwnd_);
+    if (!w) return POINT{0, 0};
+    return POINT{w->rect.left + int(local.x()), w->rect.top + int(local.y())};
+  }
+  static UINT buttonMsg(Qt::MouseButton b, bool down) {
+    switch (b) {
+      case Qt::LeftButton: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+      case Qt::RightButton: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+      case Qt::MiddleButton: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+      default: return 0;
+    }
+  }
+  void syncModifiers(Qt::KeyboardModifiers m) {
+    bool shift = (m & Qt::ShiftModifier) != 0, ctrl = (m & Qt::ControlModifier) != 0;
+    if (shift != ((GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0)) inputKey(VK_SHIFT, shift, 0, {});
+    if (ctrl != ((GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0)) inputKey(VK_CONTROL, ctrl, 0, {});
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    syncModifiers(e->modifiers());
+    if (UINT m = buttonMsg(e->button(), true)) inputMouse(m, screenOf(e->position()), 0);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (UINT m = buttonMsg(e->button(), false)) inputMouse(m, screenOf(e->position()), 0);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    syncModifiers(e->modifiers());
+    inputMouse(WM_MOUSEMOVE, screenOf(e->position()), 0);
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    inputMouse(WM_MOUSEWHEEL, screenOf(e->position()), e->angleDelta().y());
+    e->accept();
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    UINT vk = vkFromQt(e->key(), e->modifiers(), e->nativeVirtualKey());
+    if (!vk) return;
+    std::string text = e->text().toLatin1().toStdString();
+    inputKey(vk, true, 0, text);
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    if (e->isAutoRepeat()) return;
+    UINT vk = vkFromQt(e->key(), e->modifiers(), e->nativeVirtualKey());
+    if (vk) inputKey(vk, false, 0, {});
+  }
+  bool focusNextPrevChild(bool) override { return false; }   // Tab is a key like any other
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    if (wnd(hwnd_)) PostMessageA(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::ActivationChange && !g_ownActivation) {
+      Wnd* w = wnd(hwnd_);
+      if (w) {
+        if (isActiveWindow() && activeWindow() != w && w->enabled()) activate(w, WA_ACTIVE);
+        else if (!isActiveWindow() && activeWindow() == w && !QGuiApplication::focusWindow()) activate(nullptr, WA_INACTIVE);
+      }
+    }
+    QWidget::changeEvent(e);
+  }
+  void moveEvent(QMoveEvent* e) override {
+    // The window system placed the window elsewhere: the layer follows.
+    Wnd* w = wnd(hwnd_);
+    if (w && !w->minimized() && (e->pos().x() != w->rect.left || e->pos().y() != w->rect.top) && isVisible() &&
+        QGuiApplication::platformName() != "offscreen") {
+      RECT r = w->rect;
+      OffsetRect(&r, e->pos().x() - r.left, e->pos().y() - r.top);
+      setWindowRect(w, r, false, false, SIZE_RESTORED);
+    }
+    QWidget::moveEvent(e);
+  }
+
+ private:
+  HWND hwnd_;
+};
+
+bool bridgeEnabled() {
+  static bool on = !settingFlag("NO_WINDOWS");
+  return on && QGuiApplication::instance() != nullptr;
+}
+
+}  // namespace
+
+void setSyncFlush(bool on) { g_syncFlush = on; }
+
+void flushWidget(Wnd* top, const QRect& r) {
+  if (!top->widget || !top->widget->isVisible()) return;
+  if (g_syncFlush) top->widget->repaint(r);
+  else top->widget->update(r);
+}
+
+void bridgeShow(Wnd* top, bool show) {
+  if (!bridgeEnabled()) {
+    if (show) composeTop(top, QRect(0, 0, top->width(), top->height()));
+    return;
+  }
+  if (show && !top->widget) {
+    auto* tw = new TopWidget(top->hwnd);
+    Qt::WindowFlags f = Qt::Window | Qt::FramelessWindowHint;
+    if (top->owner || (top->style & WS_POPUP)) f = Qt::Dialog | Qt::FramelessWindowHint;
+    tw->setWindowFlags(f);
+    tw->setWindowTitle(QString::fromLatin1(top->text.c_str()));
+    top->widget = tw;
+    if (top->owner && top->owner->widget) {
+      tw->winId();
+      if (tw->windowHandle() && top->owner->widget->windowHandle())
+        tw->windowHandle()->setTransientParent(top->owner->widget->windowHandle());
+    }
+  }
+  composeTop(top, QRect(0, 0, top->width(), top->height()));
+  if (!top->widget) return;
+  if (show && !top->minimized()) {
+    top->widget->setGeometry(top->rect.left, top->rect.top, std::max(1, top->width()), std::max(1, top->height()));
+    g_ownActivation = true;
+    top->widget->show();
+    g_ownActivation = false;
+  } else if (!show) {
+    g_ownActivation = true;
+    top->widget->hide();
+    g_ownActivation = false;
+  }
+}
+
+void bridgeGeometry(Wnd* top) {
+  composeTop(top, QRect(0, 0, top->width(), top->height()));
+  if (top->widget && !top->minimized())
+    top->widget->setGeometry(top->rect.left, top->rect.top, std::max(1, top->width()), std::max(1, top->height()));
+}
+
+void bridgeDestroy(Wnd* top) {
+  if (!top->widget) return;
+  QWidget* w = top->widget;
+  top->widget = nullptr;
+  w->hide();
+  w->deleteLater();
+}
+
+void bridgeRaise(Wnd* top) {
+  if (!top->widget || !top->widget->isVisible()) return;
+  g_ownActivation = true;
+  top->widget->raise();
+  if (QGuiApplication::platformName() != "offscreen") top->widget->activateWindow();
+  g_ownActivation = false;
+}
+
+void bridgeMinimize(Wnd* top, bool minimized) {
+  if (!top->widget) return;
+  g_ownActivation = true;
+  if (minimized) top->widget->showMinimized();
+  else if (top->visible()) {
+    top->widget->showNormal();
+    top->widget->setGeometry(top->rect.left, top->rect.top, std::max(1, top->width()), std::max(1, top->height()));
+  }
+  g_ownActivation = false;
+}
+
+QWidget* topWidget(HWND hwnd) {
+  Wnd* w = wnd(hwnd);
+  return w ? w->widget : nullptr;
+}
+
+}  // namespace core
+}  // namespace layer

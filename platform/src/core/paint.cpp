@@ -1,0 +1,481 @@
+// Painting: retained window surfaces, update regions, BeginPaint/EndPaint,
+// window DCs, the non-client parts the layer draws itself, and the
+// composition of each top-level window's tree into its screen image.
+#include "core/wnd.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+namespace layer {
+namespace core {
+
+std::recursive_mutex& screenLock() {
+  static auto* m = new std::recursive_mutex;
+  return *m;
+}
+
+namespace {
+
+QColor qc(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+QColor backgroundOf(Wnd* w) {
+  HBRUSH b = w->cls ? w->cls->background : nullptr;
+  uintptr_t v = reinterpret_cast<uintptr_t>(b);
+  if (v > 0 && v <= 31) return qc(sysColor(int(v) - 1));
+  return Qt::white;
+}
+
+// Copies pixels between images of the same format without a painter, so a
+// DC's open painter on the destination is not disturbed.
+void copyPixels(QImage& dst, const QImage& src, const QRect& r) {
+  QRect c = r & dst.rect() & src.rect();
+  if (c.isEmpty()) return;
+  for (int y = c.top(); y <= c.bottom(); ++y) {
+    auto* d = reinterpret_cast<uint32_t*>(const_cast<uchar*>(dst.constScanLine(y)));
+    auto* s = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
+    std::memcpy(d + c.left(), s + c.left(), size_t(c.width()) * 4);
+  }
+}
+
+std::string captionText(const std::string& s) {
+  std::string t = s;
+  for (auto& ch : t) if ((unsigned char)ch < 32) ch = ' ';
+  return t;
+}
+
+constexpr int kBtnW = 21;
+constexpr int kBtnH = metrics::kCaption - 4;
+
+int frameOf(Wnd* w) {
+  DWORD s = w->style;
+  if (s & WS_THICKFRAME) return metrics::kFrame;
+  if ((s & WS_DLGFRAME) || (w->exStyle & WS_EX_DLGMODALFRAME)) return metrics::kDlgFrame;
+  if (s & WS_BORDER) return metrics::kBorder;
+  return 0;
+}
+
+bool hasCaption(Wnd* w) { return (w->style & WS_CAPTION) == WS_CAPTION; }
+
+bool closeDisabled(Wnd* w) { return w->cls && (w->cls->style & CS_NOCLOSE); }
+
+void drawGlyph(QPainter& p, const QRect& b, int ht, bool maximized, bool disabled) {
+  p.setPen(QPen(disabled ? qc(sysColor(COLOR_GRAYTEXT)) : Qt::black, 1));
+  QPoint c = b.center();
+  switch (ht) {
+    case HTCLOSE:
+      p.drawLine(c.x() - 4, c.y() - 4, c.x() + 4, c.y() + 4);
+      p.drawLine(c.x() - 4, c.y() + 4, c.x() + 4, c.y() - 4);
+      break;
+    case HTMAXBUTTON:
+      if (maximized) {
+        p.drawRect(c.x() - 4, c.y() - 2, 6, 6);
+        p.drawLine(c.x() - 2, c.y() - 4, c.x() + 4, c.y() - 4);
+        p.drawLine(c.x() + 4, c.y() - 4, c.x() + 4, c.y() + 2);
+      } else {
+        p.drawRect(c.x() - 4, c.y() - 4, 8, 8);
+        p.drawLine(c.x() - 4, c.y() - 3, c.x() + 4, c.y() - 3);
+      }
+      break;
+    case HTMINBUTTON:
+      if (maximized) {   // a minimised window's min button restores
+        p.drawRect(c.x() - 4, c.y() - 2, 6, 6);
+      } else {
+        p.drawLine(c.x() - 4, c.y() + 3, c.x() + 4, c.y() + 3);
+        p.drawLine(c.x() - 4, c.y() + 4, c.x() + 4, c.y() + 4);
+      }
+      break;
+  }
+}
+
+}  // namespace
+
+QRect captionRect(Wnd* w) {
+  if (!hasCaption(w)) return QRect();
+  int f = frameOf(w);
+  if (w->minimized()) return QRect(0, 0, w->width(), w->height());
+  return QRect(f, f, w->width() - 2 * f, metrics::kCaption);
+}
+
+QRect captionButton(Wnd* w, int ht) {
+  QRect cap = captionRect(w);
+  if (cap.isEmpty() || !(w->style & WS_SYSMENU)) return QRect();
+  int y = cap.top() + (cap.height() - kBtnH) / 2;
+  QRect close(cap.right() - 1 - kBtnW, y, kBtnW, kBtnH);
+  if (ht == HTCLOSE) return close;
+  if (!(w->style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX))) return QRect();
+  QRect max = close.translated(-kBtnW - 2, 0);
+  if (ht == HTMAXBUTTON) return max;
+  if (ht == HTMINBUTTON) return max.translated(-kBtnW, 0);
+  if (ht == HTSYSMENU) return QRect(cap.left() + 2, cap.top() + (cap.height() - 16) / 2, 18, 16);
+  return QRect();
+}
+
+void resizeSurface(Wnd* w) {
+  std::lock_guard<std::recursive_mutex> g(screenLock());
+  QSize want(std::max(0, w->width()), std::max(0, w->height()));
+  if (w->surface.size() == want) return;
+  QImage n(want, QImage::Format_RGB32);
+  n.fill(backgroundOf(w));
+  if (!w->surface.isNull()) copyPixels(n, w->surface, w->surface.rect() & n.rect());
+  w->surface = std::move(n);
+}
+
+void paintNonClient(Wnd* w) {
+  if (!alive(w) || w->surface.isNull()) return;
+  QRect all = w->surface.rect();
+  QRect cl(w->client.left, w->client.top, w->clientW(), w->clientH());
+  if (cl == all) return;
+  QImage nc(all.size(), QImage::Format_RGB32);
+  nc.fill(qc(sysColor(COLOR_BTNFACE)));
+  {
+    QPainter p(&nc);
+    int f = frameOf(w);
+    int W = all.width(), H = all.height();
+    DWORD s = w->style;
+    if (w->minimized() && hasCaption(w)) f = 0;
+    // Frames and borders.
+    if (s & WS_THICKFRAME && !w->minimized()) {
+      p.setPen(qc(sysColor(COLOR_BTNSHADOW)));
+      p.drawRect(0, 0, W - 1, H - 1);
+      p.setPen(qc(sysColor(COLOR_BTNHIGHLIGHT)));
+      p.drawRect(1, 1, W - 3, H - 3);
+    } else if (f == metrics::kDlgFrame) {
+      p.setPen(qc(sysColor(COLOR_3DDKSHADOW)));
+      p.drawRect(0, 0, W - 1, H - 1);
+    } else if (f == metrics::kBorder) {
+      p.setPen(Qt::black);
+      p.drawRect(0, 0, W - 1, H - 1);
+    }
+    // Caption.
+    QRect cap = captionRect(w);
+    if (!cap.isEmpty()) {
+      bool active = w->active;
+      p.fillRect(cap, qc(sysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION)));
+      int x = cap.left() + 4;
+      if (s & WS_SYSMENU) {
+        HICON icon = w->iconSmall ? w->iconSmall : w->iconBig;
+        if (!icon && w->cls) icon = w->cls->iconSm ? w->cls->iconSm : w->cls->icon;
+        if (!icon && w->isChild()) icon = LoadIconA(nullptr, MAKEINTRESOURCEA(32512));
+        QImage img;
+        if (icon && iconImage(icon, 16, &img)) {
+          p.drawImage(QRect(x, cap.top() + (cap.height() - 16) / 2, 16, 16), img);
+          x += 20;
+        }
+      }
+      QFont font;
+      TEXTMETRICA tm{};
+      fontInfo(nullptr, &font, &tm);
+      p.setFont(font);
+      p.setPen(qc(sysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT)));
+      int right = cap.right() - 4;
+      for (int ht : {HTMINBUTTON, HTMAXBUTTON, HTCLOSE}) {
+        QRect b = captionButton(w, ht);
+        if (b.isEmpty()) continue;
+        right = std::min(right, b.left() - 4);
+        bool pressed = w->ncPressed == ht;
+        p.fillRect(b, qc(sysColor(pressed ? COLOR_BTNSHADOW : COLOR_BTNFACE)));
+        p.setPen(qc(sysColor(COLOR_BTNSHADOW)));
+        p.drawRect(b.adjusted(0, 0, -1, -1));
+        bool disabled = ht == HTCLOSE ? closeDisabled(w)
+                      : ht == HTMAXBUTTON ? !(s & WS_MAXIMIZEBOX) : !(s & WS_MINIMIZEBOX);
+        drawGlyph(p, b, ht, ht == HTMAXBUTTON ? w->maximized() : w->minimized(), disabled);
+      }
+      p.setPen(qc(sysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT)));
+      QRect tr(x, cap.top(), std::max(0, right - x), cap.height());
+      QString t = QString::fromLatin1(captionText(w->text).c_str());
+      p.drawText(tr, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                 QFontMetrics(font).elidedText(t, Qt::ElideRight, tr.width()));
+    }
+    // Menu bar.
+    if (!w->isChild() && !w->minimized()) {
+      int mh = menuBarHeight(w->hwnd);
+      if (mh > 0) {
+        QRect bar(f, f + (cap.isEmpty() ? 0 : cap.height()), W - 2 * f, mh);
+        p.fillRect(bar, qc(sysColor(COLOR_MENU)));
+        paintMenuBar(w->hwnd, p, bar);
+      }
+    }
+    // Client edge.
+    if (w->exStyle & WS_EX_CLIENTEDGE) {
+      QRect e = cl.adjusted(-metrics::kEdge, -metrics::kEdge, metrics::kEdge - 1, metrics::kEdge - 1);
+      p.setPen(qc(sysColor(COLOR_BTNSHADOW)));
+      p.drawLine(e.topLeft(), e.topRight());
+      p.drawLine(e.topLeft(), e.bottomLeft());
+      p.setPen(qc(sysColor(COLOR_BTNHIGHLIGHT)));
+      p.drawLine(e.bottomLeft(), e.bottomRight());
+      p.drawLine(e.topRight(), e.bottomRight());
+    } else if (w->exStyle & WS_EX_STATICEDGE) {
+      QRect e = cl.adjusted(-1, -1, 0, 0);
+      p.setPen(qc(sysColor(COLOR_BTNSHADOW)));
+      p.drawRect(e);
+    }
+    // Window scroll bars.
+    if ((s & (WS_HSCROLL | WS_VSCROLL)) && !w->minimized() &&
+        !(w->cls && !strcasecmp(w->cls->name.c_str(), "COMBOBOX")))
+      paintWindowScrollBars(w->hwnd, p, QRect(0, 0, W, H));
+  }
+  {
+    std::lock_guard<std::recursive_mutex> g(screenLock());
+    QRegion ncRegion = QRegion(all) - QRegion(cl);
+    for (const QRect& r : ncRegion) copyPixels(w->surface, nc, r);
+  }
+  if (!w->creating || w->visible()) composeWindowArea(w);
+}
+
+// ---------------------------------------------------------------- composition
+namespace {
+
+void drawTree(QPainter& p, Wnd* w, QPoint origin, const QRect& clip) {
+  QRect wr(origin, w->surface.size());
+  QRect vis = wr & clip;
+  if (vis.isEmpty()) return;
+  p.drawImage(vis.topLeft(), w->surface, vis.translated(-origin));
+  if (w->minimized()) return;
+  QRect client(origin + QPoint(w->client.left, w->client.top), QSize(w->clientW(), w->clientH()));
+  QRect cclip = client & clip;
+  if (cclip.isEmpty()) return;
+  for (Wnd* c : paintOrder(w)) {
+    if (!c->visible() || c->destroyed || c->surface.isNull()) continue;
+    drawTree(p, c, client.topLeft() + QPoint(c->rect.left, c->rect.top), cclip);
+  }
+}
+
+}  // namespace
+
+void composeTop(Wnd* top, const QRect& r0) {
+  if (!alive(top) || top->parent) return;
+  QRect r;
+  {
+    std::lock_guard<std::recursive_mutex> g(screenLock());
+    QSize sz(std::max(0, top->width()), std::max(0, top->height()));
+    r = r0;
+    if (top->screen.size() != sz) {
+      top->screen = QImage(sz, QImage::Format_RGB32);
+      top->screen.fill(Qt::white);
+      r = QRect(QPoint(0, 0), sz);
+    }
+    r &= top->screen.rect();
+    if (r.isEmpty() || top->surface.isNull()) return;
+    QPainter p(&top->screen);
+    p.setClipRect(r);
+    drawTree(p, top, QPoint(0, 0), r);
+  }
+  flushWidget(top, r);
+}
+
+void composeWindowArea(Wnd* w) {
+  if (!alive(w)) return;
+  Wnd* top = topOf(w);
+  composeTop(top, rectInTop(w));
+}
+
+// ---------------------------------------------------------------- update regions
+void invalidateClient(Wnd* w, const QRegion& r, bool erase) {
+  if (!alive(w)) return;
+  QRegion add = r & QRect(0, 0, w->clientW(), w->clientH());
+  if (add.isEmpty()) return;
+  w->update += add;
+  if (erase) w->erasePending = true;
+  wakeQueue();
+}
+
+bool needsPaint(Wnd* w) {
+  if (w->update.isEmpty() || w->minimized() || w->clientW() <= 0 || w->clientH() <= 0) return false;
+  for (Wnd* x = w; x; x = x->parent) {
+    if (!x->visible() || x->destroyed) return false;
+    if (x != w && x->minimized()) return false;
+  }
+  return true;
+}
+
+Wnd* findPaintIn(Wnd* w) {
+  if (!w->visible() || w->destroyed) return nullptr;
+  if (needsPaint(w)) return w;
+  if (w->minimized()) return nullptr;
+  for (Wnd* c : w->children)
+    if (Wnd* f = findPaintIn(c)) return f;
+  return nullptr;
+}
+
+Wnd* findPaintWindow() {
+  for (Wnd* t : topLevels())
+    if (Wnd* f = findPaintIn(t)) return f;
+  return nullptr;
+}
+
+}  // namespace core
+
+// ---------------------------------------------------------------- layer interface
+bool windowSurface(HWND hwnd, Surface* out) {
+  Wnd* w = wnd(hwnd);
+  if (!w || !out || w->surface.isNull()) return false;
+  out->image = &w->surface;
+  out->clientX = w->client.left;
+  out->clientY = w->client.top;
+  out->clientW = w->clientW();
+  out->clientH = w->clientH();
+  return true;
+}
+
+void surfaceChanged(HWND hwnd, const RECT& rc) {
+  Wnd* w = wnd(hwnd);
+  if (!w) return;
+  QRect in = core::rectInTop(w);
+  QRect r(in.left() + w->client.left + rc.left, in.top() + w->client.top + rc.top, rc.right - rc.left,
+          rc.bottom - rc.top);
+  core::composeTop(core::topOf(w), r & in);
+}
+
+void redrawNonClient(HWND hwnd) {
+  if (Wnd* w = wnd(hwnd)) core::paintNonClient(w);
+}
+
+QImage captureWindow(HWND hwnd) {
+  std::lock_guard<std::recursive_mutex> g(core::screenLock());
+  Wnd* w = wnd(hwnd);
+  if (!w) return QImage();
+  Wnd* top = core::topOf(w);
+  if (top->screen.isNull()) return QImage();
+  return top->screen.copy(core::rectInTop(w));
+}
+
+}  // namespace layer
+
+using namespace layer;
+using namespace layer::core;
+
+// ---------------------------------------------------------------- the API
+BOOL WINAPI InvalidateRect(HWND h, const RECT* rc, BOOL erase) {
+  if (!h) {
+    // Every window of the process.
+    std::vector<HWND> all;
+    for (Wnd* t : topLevels()) {
+      all.push_back(t->hwnd);
+      EnumChildWindows(t->hwnd, [](HWND c, LPARAM lp) { reinterpret_cast<std::vector<HWND>*>(lp)->push_back(c); return TRUE; },
+                       LPARAM(&all));
+    }
+    for (HWND x : all) InvalidateRect(x, rc, erase);
+    return TRUE;
+  }
+  Wnd* w = wnd(h);
+  if (!w) return FALSE;
+  QRect r = rc ? QRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top)
+               : QRect(0, 0, w->clientW(), w->clientH());
+  invalidateClient(w, QRegion(r), erase != FALSE);
+  return TRUE;
+}
+
+BOOL WINAPI ValidateRect(HWND h, const RECT* rc) {
+  Wnd* w = wnd(h);
+  if (!w) return FALSE;
+  if (!rc) {
+    w->update = QRegion();
+    w->erasePending = false;
+  } else {
+    w->update -= QRect(rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top);
+    if (w->update.isEmpty()) w->erasePending = false;
+  }
+  return TRUE;
+}
+
+BOOL WINAPI InvalidateRgn(HWND h, HRGN, BOOL erase) { return InvalidateRect(h, nullptr, erase); }
+BOOL WINAPI ValidateRgn(HWND h, HRGN) { return ValidateRect(h, nullptr); }
+
+BOOL WINAPI GetUpdateRect(HWND h, LPRECT rc, BOOL erase) {
+  Wnd* w = wnd(h);
+  if (!w) return FALSE;
+  QRect b = w->update.boundingRect();
+  if (rc) *rc = b.isEmpty() ? RECT{0, 0, 0, 0} : RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+  if (erase && w->erasePending && !b.isEmpty()) {
+    HDC dc = createWindowDC(h, &w->update);
+    w->erasePending = false;
+    if (dc) {
+      SendMessageA(h, WM_ERASEBKGND, WPARAM(dc), 0);
+      releaseWindowDC(dc);
+    }
+  }
+  return !b.isEmpty();
+}
+
+HDC WINAPI BeginPaint(HWND h, LPPAINTSTRUCT ps) {
+  Wnd* w = wnd(h);
+  if (!w || !ps) return nullptr;
+  std::memset(ps, 0, sizeof *ps);
+  QRegion rgn = w->update & QRect(0, 0, w->clientW(), w->clientH());
+  bool erase = w->erasePending;
+  w->update = QRegion();
+  w->erasePending = false;
+  if (w->style & WS_CLIPCHILDREN)
+    for (Wnd* c : w->children)
+      if (c->visible()) rgn -= QRect(c->rect.left, c->rect.top, c->width(), c->height());
+  HDC dc = createWindowDC(h, &rgn);
+  ps->hdc = dc;
+  QRect b = rgn.boundingRect();
+  ps->rcPaint = b.isEmpty() ? RECT{0, 0, 0, 0} : RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+  ps->fErase = FALSE;
+  if (erase && dc) {
+    LRESULT done = SendMessageA(h, WM_ERASEBKGND, WPARAM(dc), 0);
+    ps->fErase = done ? FALSE : TRUE;
+  }
+  return dc;
+}
+
+BOOL WINAPI EndPaint(HWND, const PAINTSTRUCT* ps) {
+  if (!ps) return FALSE;
+  if (ps->hdc) releaseWindowDC(ps->hdc);
+  return TRUE;
+}
+
+HDC WINAPI GetDC(HWND h) {
+  Wnd* w = h ? wnd(h) : desktop();
+  if (!w) return nullptr;
+  if (w == desktop()) {
+    // A screen DC: nothing is shown through it, but metrics work.
+    return CreateCompatibleDC(nullptr);
+  }
+  return createWindowDC(h, nullptr);
+}
+
+HDC WINAPI GetWindowDC(HWND h) { return GetDC(h); }
+
+int WINAPI ReleaseDC(HWND, HDC dc) {
+  if (!dc) return 0;
+  if (GetObjectType(dc) == OBJ_MEMDC) { DeleteDC(dc); return 1; }
+  releaseWindowDC(dc);
+  return 1;
+}
+
+HWND WINAPI WindowFromDC(HDC) { return nullptr; }
+
+BOOL WINAPI UpdateWindow(HWND h) {
+  Wnd* w = wnd(h);
+  if (!w) return FALSE;
+  if (needsPaint(w)) SendMessageA(h, WM_PAINT, 0, 0);
+  return TRUE;
+}
+
+BOOL WINAPI RedrawWindow(HWND h, const RECT* rc, HRGN, UINT flags) {
+  Wnd* w = h ? wnd(h) : nullptr;
+  if (h && !w) return FALSE;
+  if (!w) return InvalidateRect(nullptr, rc, (flags & RDW_ERASE) != 0);
+  if (flags & RDW_INVALIDATE) InvalidateRect(h, rc, (flags & RDW_ERASE) != 0);
+  if (flags & RDW_VALIDATE) ValidateRect(h, rc);
+  if (flags & RDW_ALLCHILDREN) {
+    for (Wnd* c : w->children) RedrawWindow(c->hwnd, nullptr, nullptr, flags & ~UINT(RDW_UPDATENOW));
+  }
+  if (flags & RDW_FRAME) paintNonClient(w);
+  if (flags & RDW_UPDATENOW) {
+    UpdateWindow(h);
+    if (flags & RDW_ALLCHILDREN) {
+      std::vector<HWND> kids;
+      EnumChildWindows(h, [](HWND c, LPARAM lp) { reinterpret_cast<std::vector<HWND>*>(lp)->push_back(c); return TRUE; },
+                       LPARAM(&kids));
+      for (HWND k : kids) UpdateWindow(k);
+    }
+  }
+  return TRUE;
+}
