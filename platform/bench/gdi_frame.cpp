@@ -1,12 +1,12 @@
 // Frame costs of a plot window: clearing the screen-sized canvas, drawing a
-// 4096-point trace, labelling, copying the canvas to the window's surface,
+// 4096-point trace, labelling, copying the canvas to a window,
 // and stretching a picture with its overlay into a compose surface.
 // Built with -DSUITE_BENCH=ON; the time per iteration is the time per frame.
 #include <windows.h>
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cmath>
 #include <vector>
@@ -75,23 +75,45 @@ void Labels50(benchmark::State& s) {
 }
 BENCHMARK(Labels50)->Unit(benchmark::kMillisecond);
 
-// The window's retained surface is a 32-bit image like the canvas; the copy
-// is the same BitBlt whichever DC receives it.
+// A visible top-level window as large as the screen.
+HWND plotWindow() {
+  static HWND w = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "GdiBenchPlot";
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, "GdiBenchPlot", "Plot", WS_POPUP | WS_VISIBLE, 0, 0, W, H, nullptr, nullptr, nullptr,
+                           nullptr);
+  }();
+  return w;
+}
+
+// Copy into the window's surface through a window DC, as WM_PAINT does,
+// including the push to the screen when the DC is released.
 void CopyCanvasToWindow(benchmark::State& s) {
-  Surface canvas(W, H), window(W, H);
-  for (auto _ : s) BitBlt(window.dc, 0, 0, W, H, canvas.dc, 0, 0, SRCCOPY);
+  Surface canvas(W, H);
+  HWND w = plotWindow();
+  for (auto _ : s) {
+    HDC dc = GetDC(w);
+    BitBlt(dc, 0, 0, W, H, canvas.dc, 0, 0, SRCCOPY);
+    ReleaseDC(w, dc);
+  }
 }
 BENCHMARK(CopyCanvasToWindow)->Unit(benchmark::kMillisecond);
 
 void WholeFrame(benchmark::State& s) {
-  Surface canvas(W, H), window(W, H);
+  Surface canvas(W, H);
+  HWND w = plotWindow();
   std::vector<POINT> pts = trace(0);
   for (auto _ : s) {
     PatBlt(canvas.dc, 0, 0, W, H, WHITENESS);
     MoveToEx(canvas.dc, 0, H / 2, nullptr);
     LineTo(canvas.dc, W, H / 2);
     Polyline(canvas.dc, pts.data(), int(pts.size()));
-    BitBlt(window.dc, 0, 0, W, H, canvas.dc, 0, 0, SRCCOPY);
+    HDC dc = GetDC(w);
+    BitBlt(dc, 0, 0, W, H, canvas.dc, 0, 0, SRCCOPY);
+    ReleaseDC(w, dc);
   }
 }
 BENCHMARK(WholeFrame)->Unit(benchmark::kMillisecond);
@@ -109,7 +131,7 @@ BENCHMARK(PictureWithOverlay)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
