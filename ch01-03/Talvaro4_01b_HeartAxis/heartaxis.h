@@ -35,6 +35,8 @@ void AdvanceLoop();        // one unpaused tick
 // The value of a lead with direction phi for vector (theta, r).
 inline double LeadValue(double theta, double r, double phi);
 
+extern const int HeartSpeedTable[8];   // ms; the eighth entry (1) is never selected
+
 constexpr int IdSpeedBar = 5041;
 constexpr int IdLeadFirst = 6001;   // L__I .. aVF: 6001 .. 6006
 

@@ -8,7 +8,6 @@
 #include "shell.h"
 #include "tools.h"
 
-extern const int HeartSpeedTable[8];   // the eighth entry (1 ms) is never selected
 
 static const SettingValue HeartSettings[] = {
     {&SpeedIndex, 0, true, 0, 6},
