@@ -372,6 +372,12 @@ struct WaveIn {
   }
 
   // Fills the queued buffers in order; data with no buffer to take it is lost.
+  // Under the virtual clock time moves in jumps, so the null device keeps
+  // what arrived meanwhile, as a device's FIFO would (up to two seconds), and
+  // hands it to the buffers as they are queued again.
+  std::vector<uint8_t> backlog;
+  size_t backlogStart = 0;
+
   void deliver(const uint8_t* data, size_t frames) {
     const unsigned a = fmt.align();
     position += frames;
@@ -387,6 +393,28 @@ struct WaveIn {
         q.pop_front();
         complete(h);
       }
+    }
+    if (frames > 0 && be == Backend::Null && layer::virtualClock()) {
+      backlog.insert(backlog.end(), data, data + frames * a);
+      size_t limit = size_t(fmt.rate) * 2 * a;
+      if (backlog.size() - backlogStart > limit) backlogStart = backlog.size() - limit;
+    }
+  }
+
+  void drainBacklog() {
+    const unsigned a = fmt.align();
+    while (backlogStart < backlog.size() && !q.empty()) {
+      size_t frames = (backlog.size() - backlogStart) / a;
+      WAVEHDR* h = q.front();
+      size_t take = std::min(frames, size_t(h->dwBufferLength - h->dwBytesRecorded) / a);
+      std::vector<uint8_t> part(backlog.begin() + long(backlogStart), backlog.begin() + long(backlogStart + take * a));
+      backlogStart += take * a;
+      position -= take;  // counted when it arrived
+      deliver(part.data(), take);
+    }
+    if (backlogStart == backlog.size()) {
+      backlog.clear();
+      backlogStart = 0;
     }
   }
 
@@ -416,7 +444,9 @@ struct WaveIn {
 
   // Null device: the frames the clock says have arrived since start.
   void service() {
-    if (be != Backend::Null || !started) return;
+    if (be != Backend::Null) return;
+    drainBacklog();
+    if (!started) return;
     uint64_t target = (now() - startMs) * fmt.rate / 1000;
     std::vector<uint8_t> buf;
     while (captured < target) {
@@ -426,6 +456,7 @@ struct WaveIn {
       captured += n;
       deliver(buf.data(), n);
     }
+    drainBacklog();
   }
 
   void run();
@@ -836,6 +867,7 @@ MMRESULT WINAPI waveInAddBuffer(HWAVEIN hwi, LPWAVEHDR h, UINT) {
   hdrClear(h, WHDR_DONE);
   hdrSet(h, WHDR_INQUEUE);
   i->q.push_back(h);
+  if (i->be == Backend::Null) i->drainBacklog();
   return MMSYSERR_NOERROR;
 }
 
@@ -855,6 +887,8 @@ MMRESULT WINAPI waveInStart(HWAVEIN hwi) {
 static void stopIn(WaveIn* i) {
   i->service();
   i->started = false;
+  i->backlog.clear();
+  i->backlogStart = 0;
   i->epoch++;
   i->cv.notify_all();
 }
