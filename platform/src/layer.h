@@ -254,9 +254,10 @@ COLORREF sysColor(int index);  // GetSysColor's fixed table
 
 // ---------------------------------------------------------------- audio (kernel)
 // Under the virtual clock the null audio devices follow layer time. Core calls
-// this after it moves the virtual clock (any thread), so that the buffers
-// played or recorded meanwhile are marked and their MM_WOM_DONE/MM_WIM_DATA
-// are posted before the queue is next pumped.
+// this after it moves the virtual clock (advanceVirtual, any thread, without
+// holding the queue's lock), so that the buffers played or recorded meanwhile
+// are marked and their MM_WOM_DONE/MM_WIM_DATA are posted before the queue is
+// next pumped. Until then the devices' own threads catch up a little later.
 void audioClockAdvanced();
 // What an open wave output has done so far (for tests and benchmarks).
 struct WaveOutStats {
