@@ -178,15 +178,12 @@ void paintButton(HWND h, HDC dc) {
 
   int fh = fontHeight(b->font);
   if (t == BS_GROUPBOX) {
-    if (QPainter* p = layer::dcPainter(dc)) {
-      QStyleOptionFrame o;
-      o.rect = r.adjusted(0, fh / 2, 0, 0);
-      o.palette = palette();
-      o.state = base;
-      o.lineWidth = 1;
-      o.midLineWidth = 0;
-      style()->drawPrimitive(QStyle::PE_FrameGroupBox, &o, p, nullptr);
-    }
+    // An etched frame: a shadow line with a highlight line inside it.
+    RECT fr{cr.left, cr.top + fh / 2, cr.right, cr.bottom};
+    RECT shadow{fr.left, fr.top, fr.right - 1, fr.bottom - 1};
+    RECT light{fr.left + 1, fr.top + 1, fr.right, fr.bottom};
+    FrameRect(dc, &light, reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNHIGHLIGHT + 1)));
+    FrameRect(dc, &shadow, reinterpret_cast<HBRUSH>(static_cast<intptr_t>(COLOR_BTNSHADOW + 1)));
     if (!text.empty()) {
       std::string shown = stripPrefix(text);
       SIZE sz{};

@@ -845,6 +845,21 @@ LRESULT CALLBACK listProc(HWND l, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCCREATE: g_lists.make(l); break;
     case WM_NCDESTROY: g_lists.drop(l); break;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_ACTIVATE: return 0;  // the keyboard focus stays with the combo box
+    case WM_SETFOCUS: {
+      List* li = g_lists.get(l);
+      Combo* c = comboOfList(l);
+      if (li && c) SetFocus(c->edit ? c->edit : li->combo);
+      return 0;
+    }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR: {
+      List* li = g_lists.get(l);
+      Combo* c = comboOfList(l);
+      if (li && c) return SendMessageA(c->edit ? c->edit : li->combo, msg, wp, lp);
+      return 0;
+    }
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
       PAINTSTRUCT ps;

@@ -259,6 +259,7 @@ struct Tracker {
   bool over = true;        // the pointer is over the pressed part (arrows, trough)
   int grab = 0;            // pointer offset from the thumb's leading edge
   int trackPos = 0;
+  POINT last{0, 0};        // the pointer at the last event
   HWND capture = nullptr;
   bool keepCapture = false;
   bool timerOn = false;
@@ -395,6 +396,7 @@ bool trackerPress(const BarRef& ref, POINT pt, HWND captureWnd, bool keepCapture
   g_track.capture = captureWnd;
   g_track.keepCapture = keepCapture;
   g_track.trackPos = d->pos;
+  g_track.last = pt;
   if (captureWnd && GetCapture() != captureWnd) SetCapture(captureWnd);
   if (part == Part::Thumb) {
     g_track.grab = g.vert ? pt.y - g.thumb.top() : pt.x - g.thumb.left();
@@ -423,6 +425,8 @@ void trackerMove(POINT pt) {
     }
     return;
   }
+  if (pt.x == g_track.last.x && pt.y == g_track.last.y) return;  // no move
+  g_track.last = pt;
   BarGeom g = currentGeom(ref, nullptr);
   int lead = (g.vert ? pt.y : pt.x) - g_track.grab;
   g_track.trackPos = positionAt(g, d->min, d->maxPos(), lead);
