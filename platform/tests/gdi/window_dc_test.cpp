@@ -89,6 +89,16 @@ TEST(GdiWindowDC, DrawingLandsInTheClientAreaAndInvertsBack) {
   SelectObject(mem, old);
   DeleteObject(cur);
   DeleteDC(mem);
+  // System-colour brushes are accepted wherever a brush is.
+  RECT band{0, 100, 200, 110};
+  FillRect(dc, &band, reinterpret_cast<HBRUSH>(intptr_t(COLOR_BTNSHADOW + 1)));
+  FrameRect(dc, &band, reinterpret_cast<HBRUSH>(intptr_t(COLOR_WINDOWTEXT + 1)));
+  EXPECT_EQ(surfacePixel(w.panel, 5, 105) & 0xFFFFFF, qRgb(GetRValue(GetSysColor(COLOR_BTNSHADOW)),
+                                                           GetGValue(GetSysColor(COLOR_BTNSHADOW)),
+                                                           GetBValue(GetSysColor(COLOR_BTNSHADOW))) & 0xFFFFFF);
+  EXPECT_EQ(surfacePixel(w.panel, 0, 105) & 0xFFFFFF, qRgb(GetRValue(GetSysColor(COLOR_WINDOWTEXT)),
+                                                           GetGValue(GetSysColor(COLOR_WINDOWTEXT)),
+                                                           GetBValue(GetSysColor(COLOR_WINDOWTEXT))) & 0xFFFFFF);
   // Drawing is clipped to the client area.
   MoveToEx(dc, -10, 149, nullptr);
   LineTo(dc, 1000, 149);
