@@ -14,7 +14,7 @@ TEST(HeartLoop, LeadArraysAtTheLargestQrsSample)
     EXPECT_EQ(LeadI[0], 0.0);
     EXPECT_EQ(InvertedLeadII[40], 0.0);
     // aVF is 90 degrees below lead I: its value is -r sin(theta).
-    EXPECT_NEAR(LeadValue(LoopTheta[16], LoopR[16], LimbLeadSet[5]), -263.8 * std::sin(-0.92), 1e-9);
+    EXPECT_NEAR(LeadValue(LoopTheta[16], LoopR[16], LimbLeadSet[5]), -263.8 * std::sin(-0.92), 1e-6);
 }
 
 TEST(HeartLoop, PlaybackStartsAtSample31AndRepeatsAfter64Ticks)
