@@ -789,6 +789,10 @@ LRESULT CALLBACK comboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (wp) openList(h);
       else closeList(h, false);
       return TRUE;
+    case CB_GETTOPINDEX: {
+      Combo* c = g_combos.get(h);
+      return c ? c->top : CB_ERR;
+    }
     case CB_GETDROPPEDSTATE: {
       Combo* c = g_combos.get(h);
       return c && c->dropped;

@@ -76,6 +76,17 @@ TEST_F(Combos, ClosedHeightComesFromTheFontAndTheGivenHeightIsTheList) {
   ASSERT_NE(list, nullptr);
   GetWindowRect(list, &lr);
   EXPECT_GE(lr.bottom - lr.top, 5 * 16);
+  tap(VK_ESCAPE);
+
+  // A font sets the closed height and the list's item height.
+  HFONT arial = CreateFontA(14, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FF_MODERN, "ARIAL");
+  SendMessageA(c, WM_SETFONT, reinterpret_cast<WPARAM>(arial), TRUE);
+  EXPECT_EQ(SendMessageA(c, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(arial));
+  GetWindowRect(c, &wr);
+  EXPECT_EQ(wr.bottom - wr.top, 14 + 8);
+  EXPECT_EQ(SendMessageA(c, CB_GETITEMHEIGHT, 0, 0), 14);
+  DestroyWindow(c);
+  DeleteObject(arial);
 }
 
 TEST_F(Combos, NotificationSequences) {
@@ -153,6 +164,30 @@ TEST_F(Combos, TypingClearsTheSelectionAndNotifiesEachChange) {
   EXPECT_EQ(SendMessageA(c, CB_GETCURSEL, 0, 0), 0);
   GetWindowTextA(c, text, sizeof text);
   EXPECT_STREQ(text, "COM1");
+}
+
+TEST_F(Combos, LongListScrollsWithItsOwnBarAndKeys) {
+  HWND c = makeCombo(CBS_DROPDOWNLIST, 1121, 30);
+  SetFocus(c);
+  tap(VK_F4);
+  HWND list = openList();
+  ASSERT_NE(list, nullptr);
+  RECT lr{};
+  GetClientRect(list, &lr);
+  EXPECT_EQ(SendMessageA(c, CB_GETTOPINDEX, 0, 0), 0);
+  click(list, lr.right - 9, lr.bottom - 6);  // the bar's down arrow
+  EXPECT_EQ(SendMessageA(c, CB_GETTOPINDEX, 0, 0), 1);
+  ASSERT_EQ(openList(), list);  // the list stays open
+  // The highlight follows the keys and the list scrolls to show it.
+  tap(VK_END);
+  EXPECT_EQ(SendMessageA(c, CB_GETTOPINDEX, 0, 0), 30 - 10);
+  keyDown(VK_MENU);
+  tap(VK_UP);  // Alt+Up closes, choosing the highlighted item
+  keyUp(VK_MENU);
+  EXPECT_EQ(openList(), nullptr);
+  EXPECT_EQ(SendMessageA(c, CB_GETCURSEL, 0, 0), 29);
+  EXPECT_EQ(codes(commands(1121)), (std::vector<int>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE,
+                                                     CBN_SELENDOK, CBN_CLOSEUP}));
 }
 
 }  // namespace

@@ -191,6 +191,20 @@ TEST_F(ScrollBars, WindowScrollBarNotifiesTheWindowWithNoHandle) {
   click(data, 300 - 5, cr.bottom + 8);  // the bar's right arrow, below the client
   EXPECT_EQ(take(), (std::vector<Note>{Note{WM_HSCROLL, 0, SB_LINERIGHT, 0, nullptr},
                                        Note{WM_HSCROLL, 0, SB_ENDSCROLL, 0, nullptr}}));
+  // A thumb drag: the window hears the track positions, its own procedure
+  // never sees the gesture's mouse messages.
+  SCROLLINFO got{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, 0, 0};
+  GetScrollInfo(data, SB_HORZ, &got);
+  int room = 300 - 34 - 17;  // the thumb is 17 long for this page
+  int x0 = 17 + room * got.nPos / 40 + 8;
+  press(data, x0, cr.bottom + 8);
+  moveTo(data, x0 + 300, cr.bottom + 8);
+  release(data, x0 + 300, cr.bottom + 8);
+  EXPECT_EQ(take(), (std::vector<Note>{Note{WM_HSCROLL, 0, SB_THUMBTRACK, 40, nullptr},
+                                       Note{WM_HSCROLL, 0, SB_THUMBPOSITION, 40, nullptr},
+                                       Note{WM_HSCROLL, 0, SB_ENDSCROLL, 0, nullptr}}));
+  EXPECT_EQ(GetScrollPos(data, SB_HORZ), 22);  // the window did not move it
+
   SCROLLINFO pos{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, 30, 0};
   SetScrollInfo(data, SB_HORZ, &pos, TRUE);
   EXPECT_EQ(GetScrollPos(data, SB_HORZ), 30);
