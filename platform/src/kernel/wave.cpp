@@ -123,7 +123,9 @@ MMRESULT alsaOpen(bool capture, const Format& want, snd_pcm_t** out, Format* dev
   silenceAlsaErrors();
   snd_pcm_t* pcm = nullptr;
   std::string name = alsaName(capture);
-  int r = snd_pcm_open(&pcm, name.c_str(), capture ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK, 0);
+  // Non-blocking, so that a stalled device never holds up close or reset.
+  int r = snd_pcm_open(&pcm, name.c_str(), capture ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK,
+                       SND_PCM_NONBLOCK);
   if (r < 0) return alsaOpenError(r);
   const Format tries[] = {want, {want.rate, want.channels, 16}, {want.rate, 2, 16}};
   for (const Format& f : tries) {
@@ -225,15 +227,16 @@ struct WaveOut {
   Notify notify;
   snd_pcm_t* pcm = nullptr;
   std::thread worker;
-  bool quit = false;
+  std::atomic<bool> quit{false};
   std::deque<Entry> q;
   std::unordered_map<WAVEHDR*, unsigned> queuedCopies;
   uint64_t played = 0;         // frames played since open or reset
   uint64_t fed = 0;            // frames handed to ALSA
   uint64_t devicePlayed = 0;   // fed minus ALSA's delay
   uint64_t clockFrame = 0, clockMs = 0;
-  uint64_t epoch = 0;
+  std::atomic<uint64_t> epoch{0};
   bool dropPending = false;
+  bool broken = false;         // the PCM failed for good
   DWORD volume = 0xFFFFFFFF;
   layer::WaveOutStats stats;
 
@@ -309,8 +312,11 @@ void WaveOut::run() {
       }
     uint64_t limit = clockFrames(now()) + ahead;
     if (!e || fed >= limit) {
+      // Everything there is has been handed over: make sure it plays even
+      // when it is less than the device's start threshold.
+      if (!e && snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED && fed > devicePlayed) snd_pcm_start(pcm);
       snd_pcm_sframes_t delay = 0;
-      if (snd_pcm_delay(pcm, &delay) < 0 || delay < 0) delay = 0;
+      if (broken || snd_pcm_delay(pcm, &delay) < 0 || delay < 0) delay = 0;
       devicePlayed = fed > uint64_t(delay) ? fed - uint64_t(delay) : 0;
       cv.wait_for(g, std::chrono::milliseconds(3));
       continue;
@@ -321,11 +327,20 @@ void WaveOut::run() {
     g.unlock();
     const uint8_t* p = chunk.data();
     snd_pcm_uframes_t left = snd_pcm_uframes_t(n);
-    while (left > 0) {
+    while (left > 0 && !quit && epoch == ep) {
       snd_pcm_sframes_t w = snd_pcm_writei(pcm, p, left);
-      if (w == -EAGAIN) continue;
+      if (w == -EAGAIN) {
+        snd_pcm_wait(pcm, 20);
+        continue;
+      }
       if (w < 0) {
-        if (snd_pcm_recover(pcm, int(w), 1) < 0) break;  // an underrun plays silence, then goes on
+        // An underrun plays silence, then goes on. A device that has gone
+        // (unplugged) takes nothing more; the position then follows the
+        // clock alone, so that nobody waits for it forever.
+        if (snd_pcm_recover(pcm, int(w), 1) < 0) {
+          broken = true;
+          left = 0;
+        }
         continue;
       }
       left -= snd_pcm_uframes_t(w);
@@ -335,8 +350,8 @@ void WaveOut::run() {
     if (snd_pcm_delay(pcm, &delay) < 0 || delay < 0) delay = 0;
     g.lock();
     if (ep != epoch) continue;  // reset meanwhile
-    fed += n;
-    devicePlayed = fed > uint64_t(delay) ? fed - uint64_t(delay) : 0;
+    fed += n - left;
+    devicePlayed = broken ? fed : fed > uint64_t(delay) ? fed - uint64_t(delay) : 0;
   }
 }
 
@@ -353,13 +368,13 @@ struct WaveIn {
   Notify notify;
   snd_pcm_t* pcm = nullptr;
   std::thread worker;
-  bool quit = false;
+  std::atomic<bool> quit{false};
   bool started = false, running = false;
   std::deque<WAVEHDR*> q;
   uint64_t captured = 0;       // frames since start
   uint64_t position = 0;       // frames delivered since open or reset
   uint64_t startMs = 0;
-  uint64_t epoch = 0;
+  std::atomic<uint64_t> epoch{0};
   std::vector<uint8_t> source;  // null device: the capture file, else a tone
   bool sourceFromFile = false;
 
@@ -503,7 +518,12 @@ void WaveIn::run() {
     uint64_t ep = epoch;
     g.unlock();
     snd_pcm_sframes_t r = snd_pcm_readi(pcm, raw.data(), snd_pcm_uframes_t(n));
-    if (r < 0) r = snd_pcm_recover(pcm, int(r), 1) < 0 ? -1 : 0;
+    if (r == -EAGAIN) {
+      snd_pcm_wait(pcm, 20);
+      r = 0;
+    } else if (r < 0) {
+      r = snd_pcm_recover(pcm, int(r), 1) < 0 ? -1 : 0;
+    }
     g.lock();
     if (r < 0) {
       cv.wait_for(g, std::chrono::milliseconds(10));
