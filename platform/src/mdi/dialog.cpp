@@ -209,6 +209,8 @@ void endModal(Dialog* d, INT_PTR result) {
 INT_PTR runModalDialog(HWND owner, DWORD style, DWORD exStyle, POINT clientOrigin, SIZE clientSize, const char* caption,
                        HINSTANCE inst, DLGPROC proc, LPARAM param, int baseX, int baseY,
                        const std::function<bool(HWND)>& makeItems, layer::ModalEvent ev) {
+  static const bool registered = (registerDialogClass(), true);
+  (void)registered;
   HWND top = owner ? topLevelOf(owner) : nullptr;
   if (style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;
   RECT r{clientOrigin.x, clientOrigin.y, clientOrigin.x + clientSize.cx, clientOrigin.y + clientSize.cy};
@@ -235,15 +237,26 @@ INT_PTR runModalDialog(HWND owner, DWORD style, DWORD exStyle, POINT clientOrigi
   HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
   LRESULT setFocus = SendMessageA(dlg, WM_INITDIALOG, WPARAM(first), param);
   if (!IsWindow(dlg)) return d->ended ? d->result : -1;
-  if (setFocus && first && !d->ended) SetFocus(first);
+  // The focus: the control the procedure chose, else the first tab stop when
+  // WM_INITDIALOG returned TRUE, else the dialog itself (no control gets it).
+  HWND chosen = GetFocus();
+  HWND want = chosen && IsChild(dlg, chosen) ? chosen : (setFocus && first ? first : dlg);
   modalStack().push_back(dlg);
   if (!d->ended) {
     ShowWindow(dlg, SW_SHOWNORMAL);
     UpdateWindow(dlg);
-    if (!setFocus && GetFocus() != dlg && !IsChild(dlg, GetFocus())) SetFocus(dlg);
+    if (IsWindow(want) && GetFocus() != want) SetFocus(want);
   }
   ev.window = dlg;
-  if (!d->ended) layer::notifyModalOpened(ev);
+  if (!d->ended) {
+    layer::notifyModalOpened(ev);
+    // A scripted answer acts as a click on that button (IDCANCEL for a
+    // cancelled dialog); the procedure decides whether the dialog ends.
+    if (ev.answered && IsWindow(dlg) && !d->ended) {
+      if (ev.kind == layer::ModalEvent::MessageBox) endModal(d, ev.answer);  // a box ends with the answer as given
+      else clickButton(dlg, ev.answer);
+    }
+  }
   modalLoop(top, [&] { return !IsWindow(dlg) || d->ended; },
             [&](MSG& m) { return IsWindow(dlg) && dialogKey(dlg, m); });
   INT_PTR result = -1;
@@ -325,7 +338,7 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND 
     if (top) GetWindowRect(top, &pr);
     origin = POINT{pr.left + (pr.right - pr.left - size.cx) / 2, pr.top + (pr.bottom - pr.top - size.cy) / 2};
   }
-  layer::ModalEvent ev{layer::ModalEvent::Dialog, nullptr, t->caption ? t->caption : "", "", 0};
+  layer::ModalEvent ev = modalEvent(layer::ModalEvent::Dialog, nullptr, t->caption ? t->caption : "", "", 0);
   HFONT itemFont = font;
   INT_PTR r = runModalDialog(
       hWndParent, style, t->exStyle, origin, size, t->caption, hInstance, lpDialogFunc, dwInitParam, bx, by,

@@ -130,11 +130,18 @@ BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA ofn) {
   dlg.setWindowModality(Qt::ApplicationModal);
   dlg.open();
 
-  layer::ModalEvent ev{layer::ModalEvent::OpenFile, ofn->hwndOwner, title, initial, ofn->Flags};
+  layer::ModalEvent ev = modalEvent(layer::ModalEvent::OpenFile, ofn->hwndOwner, title, initial, ofn->Flags);
   BOOL result = FALSE;
   for (;;) {
     op.done = false;
+    ev.answered = false;
     layer::notifyModalOpened(ev);
+    if (ev.answered) {
+      op.scripted = true;
+      op.answer = ev.answer == IDCANCEL ? std::nullopt : std::optional<std::string>(ev.answerText);
+      op.done = true;
+      dlg.hide();
+    }
     modalLoop(ofn->hwndOwner, [&] { return op.done; }, nullptr);
     std::optional<std::string> chosen;
     if (op.scripted) {

@@ -222,6 +222,7 @@ BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon) {
 namespace layer {
 
 bool iconImage(HICON h, int size, QImage* out) {
+  mdi::linkAnchor();
   Icon* ic = mdi::icon(h);
   if (!ic || ic->images.empty() || size <= 0) return false;
   const QImage* best = &ic->images.front();

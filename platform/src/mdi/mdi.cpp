@@ -2,8 +2,8 @@
 // default frame and child procedures.
 //
 // The client keeps its own record of each child's state (normal, minimised,
-// maximised) and restore rectangle, so maximise, minimise and restore work
-// whether or not a child procedure passes WM_SIZE and WM_MOVE on.
+// maximised), so maximise, minimise and restore work whether or not a child
+// procedure passes WM_SIZE and WM_MOVE on.
 #include "mdi/mdi_internal.h"
 
 #include <algorithm>
@@ -18,7 +18,6 @@ enum class State { Normal, Minimized, Maximized };
 struct Child {
   HWND hwnd = nullptr;
   State state = State::Normal;
-  RECT restore{};  // window rectangle in the client's coordinates when normal
 };
 
 struct Client {
@@ -110,23 +109,8 @@ void updateFrameCaption(Client* c) {
 
 // ---------------------------------------------------------------- geometry
 
-RECT windowRectIn(HWND child, HWND client) {
-  RECT r;
-  GetWindowRect(child, &r);
-  POINT a{r.left, r.top}, b{r.right, r.bottom};
-  ScreenToClient(client, &a);
-  ScreenToClient(client, &b);
-  return RECT{a.x, a.y, b.x, b.y};
-}
-
 void place(HWND h, const RECT& r, UINT extra = 0) {
   SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE | extra);
-}
-
-void setStyleBits(HWND h, LONG on, LONG off) {
-  LONG s = GetWindowLongA(h, GWL_STYLE);
-  LONG n = (s & ~off) | on;
-  if (n != s) SetWindowLongA(h, GWL_STYLE, n);
 }
 
 RECT maximizedRect(Client* c, HWND h) {
@@ -154,17 +138,17 @@ void arrangeIcons(Client* c) {
 
 void restoreChild(Client* c, Child& ch, bool redraw);
 
+// The window manager places a child maximised (its client filling the MDI
+// client, the caption outside), minimised (an icon caption along the bottom)
+// or back at its normal rectangle; the client keeps the state itself.
 void maximizeChild(Client* c, Child& ch) {
   if (ch.state == State::Maximized) return;
   for (Child& o : c->children)
     if (o.hwnd != ch.hwnd && o.state == State::Maximized) restoreChild(c, o, false);
-  if (ch.state == State::Normal) ch.restore = windowRectIn(ch.hwnd, c->hwnd);
   ch.state = State::Maximized;
-  setStyleBits(ch.hwnd, WS_MAXIMIZE, WS_MINIMIZE);
-  RECT r = maximizedRect(c, ch.hwnd);
-  SetWindowPos(ch.hwnd, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  if (!IsWindowVisible(ch.hwnd)) ShowWindow(ch.hwnd, SW_SHOWNA);
-  arrangeIcons(c);
+  ShowWindow(ch.hwnd, SW_SHOWMAXIMIZED);
+  SetWindowPos(ch.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (!(c = clientOf(GetParent(ch.hwnd)))) return;
   updateFrameCaption(c);
   DrawMenuBar(c->frame);
 }
@@ -173,9 +157,9 @@ void restoreChild(Client* c, Child& ch, bool redraw) {
   if (ch.state == State::Normal) return;
   bool wasMax = ch.state == State::Maximized;
   ch.state = State::Normal;
-  setStyleBits(ch.hwnd, 0, WS_MAXIMIZE | WS_MINIMIZE);
-  place(ch.hwnd, ch.restore, SWP_FRAMECHANGED);
-  arrangeIcons(c);
+  HWND client = c->hwnd;
+  ShowWindow(ch.hwnd, SW_SHOWNOACTIVATE);
+  if (!(c = clientOf(client))) return;
   if (wasMax) {
     updateFrameCaption(c);
     if (redraw) DrawMenuBar(c->frame);
@@ -185,11 +169,10 @@ void restoreChild(Client* c, Child& ch, bool redraw) {
 void minimizeChild(Client* c, Child& ch) {
   if (ch.state == State::Minimized) return;
   bool wasMax = ch.state == State::Maximized;
-  if (ch.state == State::Normal) ch.restore = windowRectIn(ch.hwnd, c->hwnd);
   ch.state = State::Minimized;
-  setStyleBits(ch.hwnd, WS_MINIMIZE, WS_MAXIMIZE);
-  SetWindowPos(ch.hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  arrangeIcons(c);
+  HWND client = c->hwnd;
+  ShowWindow(ch.hwnd, SW_SHOWMINNOACTIVE);
+  if (!(c = clientOf(client))) return;
   if (wasMax) {
     updateFrameCaption(c);
     DrawMenuBar(c->frame);
@@ -375,8 +358,6 @@ HWND createChild(Client* c, const MDICREATESTRUCTA* mcs) {
     ch.hwnd = h;
     c->children.push_back(ch);
   }
-  Child* rec = childRec(c, h);
-  rec->restore = windowRectIn(h, client);
   bool maxNow = std::any_of(c->children.begin(), c->children.end(), [](const Child& o) { return o.state == State::Maximized; });
   ShowWindow(h, SW_SHOWNA);
   if (!(c = clientOf(client)) || !IsWindow(h)) return nullptr;

@@ -32,6 +32,8 @@ struct Menu {
 };
 
 Menu* menu(HMENU h);
+void linkAnchor();
+void detachBar(Menu* m);
 // The item at uItem by command (searching popups too) or by position; sets
 // *owner to the menu that holds it.
 MenuItem* findItem(HMENU h, UINT uItem, UINT flags, Menu** owner = nullptr);
@@ -96,5 +98,16 @@ struct Icon {
   bool shared = true;          // from LoadIcon/LoadCursor: DestroyIcon leaves it
 };
 Icon* icon(HICON h);
+
+inline layer::ModalEvent modalEvent(layer::ModalEvent::Kind kind, HWND window, std::string caption, std::string text,
+                                    UINT flags) {
+  layer::ModalEvent ev{};
+  ev.kind = kind;
+  ev.window = window;
+  ev.caption = std::move(caption);
+  ev.text = std::move(text);
+  ev.flags = flags;
+  return ev;
+}
 
 }  // namespace mdi

@@ -120,12 +120,13 @@ BOOL WINAPI IsMenu(HMENU hMenu) { return menu(hMenu) ? TRUE : FALSE; }
 BOOL WINAPI DestroyMenu(HMENU hMenu) {
   Menu* m = menu(hMenu);
   if (!m) return FALSE;
-  if (m->bar) layer::attachMenu(m->bar, nullptr);
+  detachBar(m);
   destroyTree(hMenu);
   return TRUE;
 }
 
 HMENU WINAPI LoadMenuA(HINSTANCE, LPCSTR lpMenuName) {
+  linkAnchor();
   const layer::rc::Entry* e = layer::rc::find(layer::rc::kMenu, lpMenuName);
   if (!e) return nullptr;
   const auto* items = static_cast<const layer::rc::MenuItem*>(e->data);

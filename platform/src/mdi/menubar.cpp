@@ -220,6 +220,16 @@ void paintBar(HWND hwnd, QPainter& p, const QRect& bar, int hot, bool pressed) {
   p.restore();
 }
 
+// Referenced from menu.cpp and icon.cpp, which the window manager always
+// pulls in: with it this file, which holds the window manager's hooks of
+// this area, is linked too (a static archive would otherwise settle the
+// hooks with the window manager's weak defaults).
+void linkAnchor() {}
+
+void detachBar(Menu* m) {
+  if (m && m->bar) layer::attachMenu(m->bar, nullptr);
+}
+
 }  // namespace mdi
 
 using namespace mdi;
@@ -288,6 +298,13 @@ bool attachMenu(HWND hwnd, HMENU hMenu) {
     bars()[hwnd] = hMenu;
   }
   return true;
+}
+
+void registerMdiClasses() {
+  // A class already registered makes RegisterClassA fail harmlessly.
+  mdi::registerMdiClientClass();
+  mdi::registerDialogClass();
+  mdi::registerMenuClass();
 }
 
 void windowDestroying(HWND hwnd) {

@@ -148,7 +148,13 @@ void repaint(const Level& lv) {
   }
 }
 
+void registerClassOnce() {
+  static const bool registered = (registerMenuClass(), true);
+  (void)registered;
+}
+
 void openPopup(HMENU h, POINT at, int indexInParent, bool alignRightOf, const RECT* avoid) {
+  registerClassOnce();
   Menu* m = menu(h);
   if (!m) return;
   mdiRefreshWindowMenu(h);
@@ -426,8 +432,12 @@ bool trackFilter(MSG& msg) {
 // Runs the loop for the tracker set up in g_track; returns the choice.
 UINT runTracker(Tracker& t) {
   SendMessageA(t.owner, WM_ENTERMENULOOP, t.bar ? FALSE : TRUE, 0);
-  layer::ModalEvent ev{layer::ModalEvent::Menu, t.owner, "", "", 0};
+  layer::ModalEvent ev = modalEvent(layer::ModalEvent::Menu, t.owner, "", "", 0);
   layer::notifyModalOpened(ev);
+  if (ev.answered && g_track == &t) {
+    if (ev.answer) layer::answerMenu(UINT(ev.answer));
+    else t.done = true;
+  }
   HWND owner = t.owner;
   modalLoop(nullptr, [&] { return t.done || !IsWindow(owner); }, trackFilter);
   closeLevelsFrom(0);

@@ -146,7 +146,7 @@ int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
   if (top && IsWindowVisible(top)) GetWindowRect(top, &area);
   POINT origin{area.left + (area.right - area.left - clientW) / 2, area.top + (area.bottom - area.top - clientH) / 2};
 
-  layer::ModalEvent ev{layer::ModalEvent::MessageBox, nullptr, caption, box.text, uType};
+  layer::ModalEvent ev = modalEvent(layer::ModalEvent::MessageBox, nullptr, caption, box.text, uType);
   INT_PTR r = runModalDialog(
       hWnd, style, WS_EX_TOPMOST, origin, SIZE{clientW, clientH}, caption, nullptr, boxProc, LPARAM(&box),
       layer::metrics::kDlgBaseX, layer::metrics::kDlgBaseY,

@@ -26,7 +26,7 @@ void postKey(HWND h, WPARAM vk, char ch) {
 
 }  // namespace
 
-TEST(MessageBox, TimersTickWhileOpenAndItsKeysNeverReachTheLoop) {
+TEST(MessageBoxes, TimersTickWhileOpenAndItsKeysNeverReachTheLoop) {
   struct Case { WPARAM vk; char ch; };
   const Case keys[] = {{VK_SPACE, ' '}, {VK_RETURN, '\r'}, {VK_ESCAPE, 27}};
   fx::start();
@@ -58,7 +58,7 @@ TEST(MessageBox, TimersTickWhileOpenAndItsKeysNeverReachTheLoop) {
   }
 }
 
-TEST(MessageBox, WithoutOwnerAndButtonsByScript) {
+TEST(MessageBoxes, WithoutOwnerAndButtonsByScript) {
   layer::core::ensureStarted();
   fx::start();
   fx::Script s({[] { return layer::answerButton(IDNO); }});
