@@ -237,10 +237,10 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATT
 
 BOOL WINAPI ReadFile(HANDLE h, LPVOID buffer, DWORD n, LPDWORD done, LPOVERLAPPED) {
   if (done) *done = 0;
-  if (auto* port = layer::handleAs<kernel::CommPort>(h, layer::HKind::Comm))
-    return kernel::commRead(port, buffer, n, done);
   File* f = fileOf(h);
   if (!f) {
+    if (auto* port = layer::handleAs<kernel::CommPort>(h, layer::HKind::Comm))
+      return kernel::commRead(port, buffer, n, done);
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
@@ -295,10 +295,10 @@ BOOL WINAPI ReadFile(HANDLE h, LPVOID buffer, DWORD n, LPDWORD done, LPOVERLAPPE
 
 BOOL WINAPI WriteFile(HANDLE h, LPCVOID buffer, DWORD n, LPDWORD done, LPOVERLAPPED) {
   if (done) *done = 0;
-  if (auto* port = layer::handleAs<kernel::CommPort>(h, layer::HKind::Comm))
-    return kernel::commWrite(port, buffer, n, done);
   File* f = fileOf(h);
   if (!f) {
+    if (auto* port = layer::handleAs<kernel::CommPort>(h, layer::HKind::Comm))
+      return kernel::commWrite(port, buffer, n, done);
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
