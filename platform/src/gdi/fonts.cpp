@@ -183,11 +183,22 @@ void realise(Font* f) {
   f->pixelSize = px;
   f->raw = fc->raw;
   if (f->raw.isValid()) f->raw.setPixelSize(px);
-  f->maxWidth = f->aveWidth;
   QString all;
   for (int c = 0; c < 256; ++c) all += fromByte(uint8_t(c));
   QList<quint32> glyphs = f->raw.isValid() ? f->raw.glyphIndexesForString(all) : QList<quint32>();
   QList<QPointF> adv = glyphs.size() == 256 ? f->raw.advancesForGlyphIndexes(glyphs) : QList<QPointF>();
+  // The average width of created fonts weighs the lowercase letters and the
+  // space by their frequency in English text, the measure the metric-compatible
+  // faces' originals carry, so that layouts built on it match them.
+  if (!f->stock && adv.size() == 256 && !f->fixedPitch) {
+    static const int kWeight[27] = {64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56,
+                                    56, 17, 4, 49, 56, 71, 31, 10, 18, 3, 18, 2, 166};
+    double sum = 0;
+    for (int i = 0; i < 26; ++i) sum += kWeight[i] * adv['a' + i].x();
+    sum += kWeight[26] * adv[' '].x();
+    f->aveWidth = std::max(1, int(std::lround(sum / 1000)));
+  }
+  f->maxWidth = f->aveWidth;
   for (int c = 0; c < 256; ++c) {
     f->glyph[size_t(c)] = glyphs.size() == 256 ? glyphs[c] : 0;
     int a = adv.size() == 256 ? int(std::lround(adv[c].x())) : f->aveWidth;
