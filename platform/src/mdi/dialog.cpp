@@ -13,27 +13,26 @@ namespace mdi {
 // ---------------------------------------------------------------- the modal loop
 
 bool modalLoop(HWND owner, const std::function<bool()>& done, const std::function<bool(MSG&)>& filter) {
-  HWND top = owner ? topLevelOf(owner) : nullptr;
-  bool disabled = false;
-  if (top && IsWindow(top) && IsWindowEnabled(top)) {
-    EnableWindow(top, FALSE);
-    disabled = true;
-  }
+  // The window manager's modal loop keeps the books (the owner disabled,
+  // the modal depth); inside it this loop reads each message first, so
+  // that the dialog manager and menus see input before any window does.
   bool quit = false;
-  while (!done()) {
-    MSG msg{};
-    BOOL r = GetMessageA(&msg, nullptr, 0, 0);
-    if (r == 0 || r == -1) {
-      // WM_QUIT ends the modal UI and goes on to the outer loop.
-      PostQuitMessage(int(msg.wParam));
-      quit = true;
-      break;
+  layer::runModalLoop(owner, [&] {
+    while (!quit && !done()) {
+      MSG msg{};
+      BOOL r = GetMessageA(&msg, nullptr, 0, 0);
+      if (r == 0 || r == -1) {
+        // WM_QUIT ends the modal UI and goes on to the outer loop.
+        PostQuitMessage(int(msg.wParam));
+        quit = true;
+        break;
+      }
+      if (filter && filter(msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
     }
-    if (filter && filter(msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-  if (disabled && IsWindow(top)) EnableWindow(top, TRUE);
+    return true;
+  });
   return !quit;
 }
 

@@ -1,0 +1,93 @@
+// The fixture frame as a program under the test driver, on the virtual
+// clock, with real input: the About box opened from the menu bar keeps the
+// 10 ms timer ticking, and the space bar that dismisses it never reaches the
+// program's loop; the window list chosen with the mouse.
+#include <gtest/gtest.h>
+
+#include "driver.h"
+#include "mdi/fixture.h"
+#include "mdi/fixture_ids.h"
+
+using fx::g;
+
+namespace {
+
+int WINAPI fixtureMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  fx::start();
+  fx::runUntil([] { return false; }, 1 << 30);
+  return g->exitCode;
+}
+
+POINT centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// Screen rectangle of a bar item, or of an item of an open popup.
+RECT itemRect(HMENU m, UINT pos) {
+  return driver::onUi<RECT>([&] {
+    RECT r{};
+    GetMenuItemRect(GetMenu(g->frame) == m ? g->frame : nullptr, m, pos, &r);
+    return r;
+  });
+}
+
+}  // namespace
+
+TEST(Driven, AboutBoxKeepsTheTimerAndSwallowsTheSpaceBar) {
+  driver::init();
+  auto result = driver::runWinMain(&fixtureMain, [] {
+    HWND frame = driver::onUi<HWND>([] { return g->frame; });
+    HMENU bar = driver::onUi<HMENU>([] { return GetMenu(g->frame); });
+    HMENU help = driver::onUi<HMENU>([&] { return GetSubMenu(bar, 2); });
+    driver::runTicks(10, frame, 1);
+    bool paused = driver::onUi<bool>([] { return g->paused; });
+    driver::clickAt(centre(itemRect(bar, 2)));   // "&Help"
+    driver::clickAt(centre(itemRect(help, 1)));  // "&About"
+    ASSERT_TRUE(driver::modalOpen());
+    int before = driver::onUi<int>([] { return g->tickCount; });
+    driver::runFor(2000);
+    driver::keyPress(VK_SPACE);
+    EXPECT_FALSE(driver::modalOpen());
+    int after = driver::onUi<int>([] { return g->tickCount; });
+    EXPECT_GE(after - before, 150);
+    EXPECT_LE(after - before, 200);
+    EXPECT_EQ(driver::onUi<bool>([] { return g->paused; }), paused);
+    auto log = driver::modalLog();
+    bool sawBox = false;
+    for (const auto& m : log)
+      if (m.kind == layer::ModalEvent::MessageBox) {
+        sawBox = true;
+        EXPECT_EQ(m.caption, "MDIDemo");
+        EXPECT_EQ(m.text, "Fixture frame\nabout text");
+        EXPECT_EQ(m.flags, UINT(MB_ICONINFORMATION));
+      }
+    EXPECT_TRUE(sawBox);
+    // The space bar outside any modal loop does toggle.
+    driver::keyPress(VK_SPACE);
+    EXPECT_NE(driver::onUi<bool>([] { return g->paused; }), paused);
+    driver::saveOnFailure(frame, "mdi_about");
+  });
+  EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST(Driven, WindowListEntryChosenWithTheMouse) {
+  driver::init();
+  driver::runWinMain(&fixtureMain, [] {
+    HMENU bar = driver::onUi<HMENU>([] { return GetMenu(g->frame); });
+    HMENU win = driver::onUi<HMENU>([&] { return GetSubMenu(bar, 1); });
+    driver::onUi([] { g->log.clear(); });
+    driver::clickAt(centre(itemRect(bar, 1)));  // "&Window"
+    driver::clickAt(centre(itemRect(win, 2)));  // "&1 1.Controls"
+    auto log = driver::onUi<std::vector<std::string>>([] { return g->log; });
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0], "deact 3 w=3 l=1");
+    EXPECT_EQ(log[1], "act 1 w=3 l=1");
+    EXPECT_EQ(driver::onUi<HMENU>([] { return GetMenu(g->frame); }), driver::onUi<HMENU>([] { return g->menuGraphs; }));
+    // Maximise child 1 with its caption button: its buttons join the bar,
+    // the frame caption names it; the restore button in the bar undoes both.
+    HWND c1 = driver::onUi<HWND>([] { return g->children[0]; });
+    driver::clickNonClient(c1, HTMAXBUTTON);
+    EXPECT_TRUE(driver::onUi<bool>([&] { return IsZoomed(c1) != 0; }));
+    EXPECT_EQ(driver::textOf(driver::onUi<HWND>([] { return g->frame; })), "Fixture - [1.Controls]");
+    driver::saveOnFailure(driver::onUi<HWND>([] { return g->frame; }), "mdi_maximised");
+    driver::clickNonClient(driver::onUi<HWND>([] { return g->frame; }), HTCLOSE);
+  });
+}
