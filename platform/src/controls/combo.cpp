@@ -849,7 +849,13 @@ LRESULT CALLBACK listProc(HWND l, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCCREATE: g_lists.make(l); break;
     case WM_NCDESTROY: g_lists.drop(l); break;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
-    case WM_ACTIVATE: return 0;  // the keyboard focus stays with the combo box
+    case WM_ACTIVATE:
+      // The open list is never the active window: the window system may
+      // activate it when it appears; the activation goes straight back and
+      // the keyboard focus stays with the combo box.
+      if (LOWORD(wp) != WA_INACTIVE && lp && IsWindow(reinterpret_cast<HWND>(lp)))
+        SetActiveWindow(reinterpret_cast<HWND>(lp));
+      return 0;
     case WM_SETFOCUS: {
       List* li = g_lists.get(l);
       Combo* c = comboOfList(l);
