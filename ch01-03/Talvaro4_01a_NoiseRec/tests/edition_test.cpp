@@ -13,23 +13,21 @@
 TEST(NoiseRecEdition, CaptionAndAboutCarryTheBuildsCreditLines)
 {
     const SuiteEdition edition = EXPECTED_EDITION == 3 ? SuiteEditionEarlier : SuiteEditionCurrent;
-    harness::EnterFreshDirectory(false);
-    harness::Start();
-    char caption[256], about[512];
+    char caption[256], about[512], other[256];
     MakeCaption(caption, sizeof caption, edition, "[Chapter 1]: Program 1a- Measurement and Noise");
     MakeAboutText(about, sizeof about, edition, "Program 1a- Measurement and Noise");
-    // The layer may append the maximised child's title to the caption.
-    EXPECT_EQ(harness::WindowText(FrameWindow).rfind(caption, 0), 0u);
-    const size_t before = harness::Boxes().size();   // the "Image Error" box
-    SendMessageA(FrameWindow, WM_COMMAND, 114, 0);
-    harness::Pump();
-    ASSERT_EQ(harness::Boxes().size(), before + 1);
-    EXPECT_EQ(harness::Boxes().back().caption, "MDIDemo");
-    EXPECT_EQ(harness::Boxes().back().text, about);
-
-    char other[256];
-    MakeCaption(other, sizeof other,
-                edition == SuiteEditionEarlier ? SuiteEditionCurrent : SuiteEditionEarlier,
+    MakeCaption(other, sizeof other, edition == SuiteEditionEarlier ? SuiteEditionCurrent : SuiteEditionEarlier,
                 "[Chapter 1]: Program 1a- Measurement and Noise");
-    EXPECT_STRNE(caption, other);
+    ASSERT_STRNE(caption, other);
+
+    harness::EnterFreshDirectory(true);
+    harness::RunProgram([&] {
+        // The MDI client may append a maximised child's title to the caption.
+        EXPECT_EQ(driver::textOf(FrameWindow).rfind(caption, 0), 0u) << driver::textOf(FrameWindow) << " | " << caption;
+        harness::Send(FrameWindow, WM_COMMAND, 114);
+        const auto boxes = harness::Boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "MDIDemo");
+        EXPECT_EQ(boxes[0].text, about);
+    });
 }

@@ -1,12 +1,15 @@
 // Running the measurement and noise program under the layer's test driver:
-// a fresh current directory per test, the program's WinMain on the virtual
-// clock, input and pixels.
+// a fresh current directory per test, WinMain with a script on the virtual
+// clock, and small helpers that carry Win32 calls onto the program's thread.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "driver.h"
 
 namespace harness {
 
@@ -14,37 +17,32 @@ namespace harness {
 // written there); withPicture copies the diagram picture in from the suite
 // folder.
 void EnterFreshDirectory(bool withPicture);
-// Writes a file of the current directory byte for byte.
+// A file of the current directory, byte for byte.
 void WriteFile(const char* name, const std::string& bytes);
 std::string ReadFile(const char* name);
 
-// Starts WinMain; returns once the frame is shown and laid out.
-void Start();
-// Lets ms of virtual time pass, dispatching everything that comes due.
-void Run(int ms);
-// Processes what is pending without letting time pass.
-void Pump();
-// Whether WinMain has returned, and its result.
-bool Ended();
-int ExitCode();
+// Runs the program's WinMain with the script (every message box answered
+// with OK) and returns how it ended.
+driver::RunResult RunProgram(const std::function<void()>& script);
 
-// Keyboard input to the focused window, through the program's own loop.
-void KeyDown(int vk, bool repeat = false);
-void KeyUp(int vk);
-// A left click at (x, y) of the window's client area.
-void Click(HWND hwnd, int x, int y);
+// Win32 calls from the script, carried out on the program's thread.
+LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+void Post(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+bool Checked(HWND button);
+bool Enabled(HWND window);
+bool Alive(HWND window);
+HWND Focus();
+HWND Item(HWND parent, int id);
+// A child's rectangle in its parent's client coordinates (left, top, width, height).
+RECT PlacedRect(HWND window);
 
-// A pixel of a window's client area as shown.
-COLORREF Pixel(HWND hwnd, int x, int y);
+// A pixel of a window's client area as shown (0x00BBGGRR).
+COLORREF Pixel(HWND window, int x, int y);
 
-// Message boxes opened so far (caption, text); each is answered with OK.
+// Message boxes opened so far (caption, text).
 struct Box {
     std::string caption, text;
 };
-const std::vector<Box>& Boxes();
-
-std::string WindowText(HWND hwnd);
-// A child's rectangle in its parent's client coordinates (x, y, cx, cy).
-RECT PlacedRect(HWND hwnd);
+std::vector<Box> Boxes();
 
 }  // namespace harness
