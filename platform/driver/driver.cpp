@@ -103,6 +103,7 @@ bool idleHook() {
         r->done = true;
         s.current = nullptr;
         s.cv.notify_all();
+        if (!layer::queueIdle()) return true;   // the step left work (a post, a show ...)
         continue;
       }
       return true;
@@ -269,6 +270,8 @@ RunResult runWinMain(WinMainFn winMain, const std::function<void()>& script, con
     s.quitPosts = 0;
     s.current = nullptr;
   }
+  MSG stale;   // the program starts with an empty queue
+  while (PeekMessageA(&stale, nullptr, 0, 0, PM_REMOVE)) {}
   layer::setIdleHook(&idleHook);
   std::thread th([&] {
     script();
@@ -376,8 +379,13 @@ void mouseUpAt(POINT p, Button b) {
   }));
 }
 void clickAt(POINT p, Button b) {
-  mouseDownAt(p, b);
-  mouseUpAt(p, b);
+  // Press and release reach the queue together, as a quick click: a press
+  // that starts a modal loop (caption, sizing frame) sees the button up.
+  exec(injectStep([p, b] {
+    layer::inputMouse(WM_MOUSEMOVE, p);
+    layer::inputMouse(buttonMsg(b, true), p);
+    layer::inputMouse(buttonMsg(b, false), p);
+  }));
 }
 
 void mouseMove(HWND h, int x, int y) {
@@ -400,8 +408,7 @@ void mouseUp(HWND h, int x, int y, Button b) {
 void click(HWND h, int x, int y, Button b) {
   POINT p{0, 0};
   onUi([&] { p = toScreen(h, x, y); });
-  mouseDownAt(p, b);
-  mouseUpAt(p, b);
+  clickAt(p, b);
 }
 void doubleClick(HWND h, int x, int y) {
   click(h, x, y);
@@ -533,7 +540,12 @@ bool modalOpen() {
 }
 
 // ------------------------------------------------------------ message trace
-void traceStart() { onUi([] { st().tracing = true; }); }
+void traceStart() {
+  onUi([] {
+    st().trace.clear();
+    st().tracing = true;
+  });
+}
 void traceStop() { onUi([] { st().tracing = false; }); }
 void traceClear() { onUi([] { st().trace.clear(); }); }
 std::vector<layer::TraceEntry> trace() {

@@ -234,6 +234,7 @@ void bridgeDestroy(Wnd* top) {
 
 void bridgeRaise(Wnd* top) {
   if (!top->widget || !top->widget->isVisible()) return;
+  if (QGuiApplication::platformName() == "offscreen") return;
   g_ownActivation = true;
   top->widget->raise();
   if (QGuiApplication::platformName() != "offscreen") top->widget->activateWindow();

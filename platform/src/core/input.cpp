@@ -40,6 +40,7 @@ MSG g_readyKeyMsg{};
 BYTE g_async[256];
 BYTE g_sync[256];
 POINT g_cursor{0, 0};
+bool g_cursorKnown = false;
 Wnd* g_focus = nullptr;
 Wnd* g_active = nullptr;
 Wnd* g_capture = nullptr;
@@ -323,6 +324,9 @@ std::string takeKeyText(const MSG& m) {
 // ---------------------------------------------------------------- input entry points
 void inputMouse(UINT msg, POINT screenPt, int wheelDelta) {
   using namespace core;
+  // A move to where the pointer already is makes no message, as on Windows.
+  if (msg == WM_MOUSEMOVE && g_cursorKnown && screenPt.x == g_cursor.x && screenPt.y == g_cursor.y) return;
+  g_cursorKnown = true;
   g_cursor = screenPt;
   switch (msg) {
     case WM_LBUTTONDOWN: g_async[VK_LBUTTON] = 0x80; break;

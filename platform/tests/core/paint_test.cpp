@@ -1,0 +1,239 @@
+// Painting: update regions, erase, the paint rectangle, retained surfaces,
+// exposes served without WM_PAINT, GetDC drawing on screen at once.
+#include "fixture.h"
+
+#include "core/wnd.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+int g_paints = 0;
+HWND g_counted = nullptr;   // the window whose paints count
+RECT g_lastPaint{};
+BOOL g_lastErase = FALSE;
+
+// Paints a colour that changes with every WM_PAINT, so any extra paint shows.
+LRESULT countingPaint(HWND h, UINT m, WPARAM, LPARAM, bool* handled) {
+  if (m != WM_PAINT || h != g_counted) return 0;
+  *handled = true;
+  ++g_paints;
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  g_lastPaint = ps.rcPaint;
+  g_lastErase = ps.fErase;
+  HBRUSH b = CreateSolidBrush(RGB(g_paints * 40 % 256, 0, 0));
+  FillRect(dc, &ps.rcPaint, b);
+  DeleteObject(b);
+  EndPaint(h, &ps);
+  return 0;
+}
+
+QRgb pixel(HWND h, int x, int y) {
+  QImage img = driver::capture(h);
+  return img.isNull() ? 0 : img.pixel(x, y);
+}
+
+}  // namespace
+
+TEST(Paint, ExposesAndActivationAreServedWithoutPaint) {
+  fx::registerClasses();
+  fx::onMessage = countingPaint;
+  HWND frame = fx::makeFrame("One");
+  HWND child = GetDlgItem(frame, 100);
+  g_counted = child;
+  ShowWindow(frame, SW_SHOWNORMAL);
+  UpdateWindow(frame);
+  driver::pump();
+  EXPECT_EQ(g_paints, 1);   // the first show
+  QImage before = driver::capture(frame);
+  ASSERT_FALSE(before.isNull());
+
+  driver::runFor(1000);
+  // The window system repaints, hides and shows the Qt window; another of
+  // our windows takes the activation and the caption click brings it back.
+  layer::Wnd* w = layer::wnd(frame);
+  ASSERT_NE(w->widget, nullptr);
+  w->widget->repaint();
+  w->widget->hide();
+  w->widget->show();
+  QCoreApplication::processEvents();
+  HWND other = fx::makeFrame("Two", 200, 200);
+  ShowWindow(other, SW_SHOW);
+  driver::pump();
+  EXPECT_EQ(GetActiveWindow(), other);
+  driver::clickNonClient(frame, HTCAPTION);
+  EXPECT_EQ(GetActiveWindow(), frame);
+  driver::runFor(100);
+  EXPECT_EQ(g_paints, 1);
+  QImage after = driver::capture(child);
+  QImage beforeChild = before.copy(layer::core::rectInTop(layer::wnd(child)));
+  EXPECT_EQ(after, beforeChild);
+  fx::onMessage = nullptr;
+  driver::saveOnFailure(frame, "expose");
+}
+
+TEST(Paint, UpdateRegionEraseAndPaintRectangle) {
+  fx::registerClasses();
+  fx::onMessage = countingPaint;
+  HWND frame = fx::makeFrame();
+  HWND child = GetDlgItem(frame, 100);
+  g_counted = child;
+  ShowWindow(frame, SW_SHOW);
+  driver::pump();
+  driver::traceStart();
+  // Without erase: no WM_ERASEBKGND; two rectangles make one paint of their bounds.
+  RECT a{10, 10, 20, 20}, b{30, 5, 40, 15};
+  InvalidateRect(child, &a, FALSE);
+  InvalidateRect(child, &b, FALSE);
+  EXPECT_EQ(driver::countMessages(child, WM_PAINT), 0);   // never at once
+  driver::pump();
+  EXPECT_EQ(driver::countMessages(child, WM_PAINT), 1);
+  EXPECT_EQ(driver::countMessages(child, WM_ERASEBKGND), 0);
+  EXPECT_EQ(g_lastPaint.left, 10);
+  EXPECT_EQ(g_lastPaint.top, 5);
+  EXPECT_EQ(g_lastPaint.right, 40);
+  EXPECT_EQ(g_lastPaint.bottom, 20);
+  // With erase: the class brush first, inside BeginPaint.
+  driver::traceClear();
+  InvalidateRect(child, nullptr, TRUE);
+  driver::pump();
+  EXPECT_EQ(driver::countMessages(child, WM_ERASEBKGND), 1);
+  EXPECT_FALSE(g_lastErase);
+  // Pixels outside the paint rectangle stay as they were.
+  QRgb keep = pixel(child, 100, 100);
+  RECT c{0, 0, 5, 5};
+  InvalidateRect(child, &c, FALSE);
+  driver::pump();
+  EXPECT_EQ(pixel(child, 100, 100), keep);
+  EXPECT_NE(pixel(child, 2, 2), keep);
+  // UpdateWindow paints at once, and only when something is invalid.
+  driver::traceClear();
+  UpdateWindow(child);
+  EXPECT_EQ(driver::countMessages(child, WM_PAINT), 0);
+  InvalidateRect(child, nullptr, FALSE);
+  UpdateWindow(child);
+  EXPECT_EQ(driver::countMessages(child, WM_PAINT), 1);
+  fx::onMessage = nullptr;
+}
+
+TEST(Paint, SizeChangesRedrawByClassStyleAndEmptyClientsGetNone) {
+  fx::registerClasses();
+  HWND frame = fx::makeFrame();
+  ShowWindow(frame, SW_SHOW);
+  HWND redraw = fx::makeChild(frame, 1, 0, 0, 100, 100, "FxWindow");
+  HWND plain = fx::makeChild(frame, 2, 0, 0, 100, 100, "FxPlain");
+  driver::pump();
+  driver::traceStart();
+  MoveWindow(redraw, 0, 0, 120, 100, TRUE);
+  MoveWindow(plain, 0, 0, 100, 90, TRUE);   // shrinking a plain window exposes nothing
+  driver::pump();
+  EXPECT_EQ(driver::countMessages(redraw, WM_PAINT), 1);
+  EXPECT_EQ(driver::countMessages(redraw, WM_ERASEBKGND), 1);
+  EXPECT_EQ(driver::countMessages(plain, WM_PAINT), 0);
+  // An unchanged rectangle sends neither WM_SIZE nor WM_MOVE.
+  driver::traceClear();
+  MoveWindow(plain, 0, 0, 100, 90, TRUE);
+  EXPECT_EQ(driver::countMessages(plain, WM_SIZE) + driver::countMessages(plain, WM_MOVE), 0);
+  // A window with an empty client is never painted.
+  MoveWindow(redraw, 0, 0, 0, 50, TRUE);
+  InvalidateRect(redraw, nullptr, TRUE);
+  driver::pump();
+  EXPECT_EQ(driver::countMessages(redraw, WM_PAINT), 0);
+}
+
+TEST(Paint, LaterSiblingShowsAboveAndChildrenAboveParentPainting) {
+  fx::registerClasses();
+  HWND frame = fx::makeFrame();
+  ShowWindow(frame, SW_SHOW);
+  HWND panel = GetDlgItem(frame, 100);
+  HWND below = fx::makeChild(panel, 1, 10, 10, 50, 50);
+  HWND line = fx::makeChild(panel, 2, 30, 0, 1, 100);   // created later: on top
+  driver::pump();
+  auto fill = [](HWND h, COLORREF c) {
+    HDC dc = GetDC(h);
+    RECT r;
+    GetClientRect(h, &r);
+    HBRUSH b = CreateSolidBrush(c);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+    ReleaseDC(h, dc);
+  };
+  fill(line, RGB(0, 0, 255));
+  fill(below, RGB(0, 255, 0));
+  fill(panel, RGB(255, 0, 0));   // the parent's drawing never covers its children
+  QImage img = driver::capture(panel);
+  EXPECT_EQ(QColor(img.pixel(30, 20)), QColor(0, 0, 255));
+  EXPECT_EQ(QColor(img.pixel(20, 20)), QColor(0, 255, 0));
+  EXPECT_EQ(QColor(img.pixel(5, 5)), QColor(255, 0, 0));
+}
+
+// GetDC drawing is on the screen at once, even while the program spins
+// without pumping: the script captures from its own thread during the spin.
+namespace {
+std::mutex g_m;
+std::condition_variable g_cv;
+int g_drawn = -1, g_seen = -1;
+HWND g_canvas;
+
+LRESULT CALLBACK spinProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_USER) {
+    for (int i = 0; i < 24; ++i) {
+      HDC dc = GetDC(g_canvas);
+      PatBlt(dc, 10 + i, 0, 1, 20, DSTINVERT);
+      ReleaseDC(g_canvas, dc);
+      std::unique_lock<std::mutex> lk(g_m);
+      g_drawn = i;
+      g_cv.notify_all();
+      g_cv.wait(lk, [&] { return g_seen == i; });
+    }
+    return 0;
+  }
+  if (m == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcA(h, m, wp, lp);
+}
+
+int WINAPI spinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = spinProc;
+  wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+  wc.lpszClassName = "Spin";
+  RegisterClassA(&wc);
+  HWND f = CreateWindowA("Spin", "Spin", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  g_canvas = CreateWindowA("Spin", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 5, 5, 100, 40, f, nullptr, nullptr, nullptr);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return 0;
+}
+}  // namespace
+
+TEST(Paint, GetDcDrawingReachesTheScreenDuringABusyLoop) {
+  driver::runWinMain(&spinMain, [] {
+    HWND f = driver::findWindow("Spin", "Spin");
+    HWND canvas = driver::onUi<HWND>([] { return g_canvas; });
+    driver::onUi([f] { PostMessageA(f, WM_USER, 0, 0); });
+    int good = 0;
+    for (int i = 0; i < 24; ++i) {
+      std::unique_lock<std::mutex> lk(g_m);
+      g_cv.wait(lk, [&] { return g_drawn == i; });
+      QImage img = driver::capture(canvas);   // from this thread, while the program spins
+      // Border 1 pixel: client x maps to image x + 1. Columns up to i are inverted.
+      if (!img.isNull() && QColor(img.pixel(1 + 10 + i, 5)) == QColor(0, 0, 0) &&
+          QColor(img.pixel(1 + 10 + i + 1, 5)) == QColor(255, 255, 255))
+        ++good;
+      g_seen = i;
+      g_cv.notify_all();
+    }
+    EXPECT_EQ(good, 24);
+  });
+}
