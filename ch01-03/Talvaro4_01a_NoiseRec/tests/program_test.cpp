@@ -496,11 +496,55 @@ TEST(NoiseRecPicture, OverlayLandsOnTheDrawing)
         // Where no mark lies the drawing shows through: the amplifier's left side.
         EXPECT_TRUE(shows(604, 140, RGB(0, 0, 0)));
 
+        // Below the scaled picture the window keeps its white background.
+        const int pictureBottom = static_cast<int>(1000 * s);
+        if (r.bottom > pictureBottom + 4)
+            EXPECT_EQ(Pixel(Diagram(), r.right / 2, pictureBottom + 2), RGB(255, 255, 255));
+
         // A propagating event: the blue source halfway down its path.
         StartExcitation();
         driver::runTicks(16, FrameWindow, SimTimerId);   // 64 samples: y = 90 + 100
         EXPECT_TRUE(shows(462, 190, RGB(0, 0, 0xFF)));
         if (::testing::Test::HasFailure())
             driver::saveOnFailure(Diagram(), "noiserec_overlay");
+    });
+}
+
+TEST(NoiseRecWindows, MaximiseMinimiseAndRestoreKeepMenusAndGeometry)
+{
+    Prepare("0\n0\n9\n", true);
+    RunProgram([] {
+        const RECT before = PlacedRect(Plots());
+        Send(Plots(), WM_SYSCOMMAND, SC_MAXIMIZE);
+        EXPECT_EQ(driver::onUi<HMENU>([] { return GetMenu(FrameWindow); }), MdiMenuGraphs);
+        const RECT client = driver::clientRect(MdiClient);
+        const RECT plots = driver::clientRect(Plots());
+        EXPECT_EQ(plots.right, client.right);
+        EXPECT_EQ(plots.bottom, client.bottom);
+        // The plot geometry follows: the gain bar beside the V band.
+        const int H = plots.bottom, hb = H / 5;
+        const RECT bar = PlacedRect(Item(Plots(), IdGainBar));
+        EXPECT_EQ(bar.top, 9 * H / 10 + H / 64 - hb / 2 - hb / 4);
+        EXPECT_EQ(bar.bottom, hb / 2);
+        driver::runTicks(2, FrameWindow, SimTimerId);
+        Send(MdiClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(Plots()));
+        const RECT after = PlacedRect(Plots());
+        EXPECT_EQ(after.left, before.left);
+        EXPECT_EQ(after.right, before.right);
+        EXPECT_EQ(after.bottom, before.bottom);
+
+        // A minimised diagram (no client area) composes nothing and comes back whole.
+        Send(Diagram(), WM_SYSCOMMAND, SC_MINIMIZE);
+        driver::runTicks(3, FrameWindow, SimTimerId);
+        Send(MdiClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(Diagram()));
+        driver::runTicks(1, FrameWindow, SimTimerId);
+        const RECT r = driver::clientRect(Diagram());
+        const double s = std::min(r.right / 800.0, r.bottom / 1000.0);
+        bool green = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                green |= Pixel(Diagram(), static_cast<int>(487 * s) + dx, static_cast<int>(152 * s) + dy) ==
+                         RGB(0, 0xFF, 0);
+        EXPECT_TRUE(green);
     });
 }
