@@ -51,15 +51,21 @@ function(suite_resources target script)
   get_filename_component(abs ${script} ABSOLUTE)
   get_filename_component(base ${script} NAME_WE)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${base}_rc.cpp)
+  # The generated object registers the resources from a static initialiser
+  # that nothing references: every link of <target> is made to keep it.
+  string(MAKE_C_IDENTIFIER "suite_rc_anchor_${target}_${base}" anchor)
   add_custom_command(OUTPUT ${out}
     COMMAND suite_rc ${abs} -o ${out} -I ${CMAKE_CURRENT_SOURCE_DIR}
             -I ${CMAKE_BINARY_DIR}/icons -I ${PROJECT_SOURCE_DIR}/platform/include --depfile ${out}.d
+            --table-header ${PROJECT_SOURCE_DIR}/platform/src/mdi/resources.h --anchor ${anchor}
     DEPENDS suite_rc ${abs}
     DEPFILE ${out}.d
     COMMENT "Compiling resources ${script}")
-  set_source_files_properties(${out} PROPERTIES
-    INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/platform/src)
   target_sources(${target} PRIVATE ${out})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    target_link_options(${target} INTERFACE "LINKER:--undefined=${anchor}")
+  endif()
   # Icons drawn at build time (<build>/icons) must exist before the script is
   # compiled; the icon target is defined later, so link it at the end.
   set_property(GLOBAL APPEND PROPERTY SUITE_RC_TARGETS ${target})
