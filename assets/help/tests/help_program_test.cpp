@@ -1,0 +1,110 @@
+// One program of the build against its help page: every window and control
+// the page names exists in the program with that text, and the program's Help
+// command starts the viewer with the program's help file. The build compiles
+// this once per program that it holds (HELP_PROGRAM, HELP_FILE, HELP_PAGE;
+// HELP_SUITE names the tests after the program).
+#include "driver.h"
+#include "help_pages.h"
+#include "standin.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);
+
+namespace {
+
+using namespace helptest;
+using namespace standin;
+
+// The text as the window shows it: "&&" is an ampersand, a single "&" marks
+// the next letter; a menu item's text ends at its tab.
+std::string shown(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); i++) {
+    if (text[i] == '\t') break;
+    if (text[i] == '&' && i + 1 < text.size()) i++;
+    out += text[i];
+  }
+  return normalise(out);
+}
+
+driver::RunResult runProgram(const std::function<void()>& script) {
+  driver::init();
+  driver::answerMessageBoxes(IDOK);  // a missing picture, say
+  driver::clearModalLog();
+  return driver::runWinMain(&WinMain, [&] {
+    driver::pump();
+    script();
+  });
+}
+
+// The Help command of the menu bar a top-level window shows: its id, or 0.
+UINT findHelpCommand(HWND* owner) {
+  return driver::onUi<UINT>([&]() -> UINT {
+    for (HWND h : driver::findAll(nullptr)) {
+      HMENU bar = GetParent(h) ? NULL : GetMenu(h);
+      for (int p = 0; bar && p < GetMenuItemCount(bar); p++) {
+        HMENU popup = GetSubMenu(bar, p);
+        for (int i = 0; popup && i < GetMenuItemCount(popup); i++) {
+          char text[128] = {};
+          GetMenuStringA(popup, i, text, sizeof text, MF_BYPOSITION);
+          if (shown(text) == "Help" && GetMenuItemID(popup, i) != UINT(-1)) {
+            *owner = h;
+            return GetMenuItemID(popup, i);
+          }
+        }
+      }
+    }
+    return 0;
+  });
+}
+
+}  // namespace
+
+TEST(HELP_SUITE, PageNamesWindowsAndControlsAsTheProgramLabelsThem) {
+  const std::string html = readText(std::string(HELP_SOURCE_DIR) + "/" HELP_FILE "/" HELP_PAGE);
+  const auto controls = markedNames(html, "ctl");
+  const auto windows = markedNames(html, "win");
+  ASSERT_FALSE(controls.empty()) << HELP_PAGE " names no control";
+  std::set<std::string> texts;
+  runProgram([&] {
+    for (HWND h : driver::findAll(nullptr)) texts.insert(shown(driver::textOf(h)));
+  });
+  for (const auto& name : controls)
+    EXPECT_TRUE(texts.count(name)) << HELP_PAGE " names the control \"" << name
+                                   << "\", which " HELP_PROGRAM " does not show";
+  for (const auto& name : windows)
+    EXPECT_TRUE(texts.count(name)) << HELP_PAGE " names the window \"" << name
+                                   << "\", which " HELP_PROGRAM " does not show";
+}
+
+// The viewer, a stand-in first on the search path, records its arguments.
+TEST(HELP_SUITE, HelpCommandStartsTheViewerWithTheProgramsHelpFile) {
+  TempDir bin;
+  const fs::path log = bin.path / "viewer.log";
+  writeScript(bin.path / "xchm", "echo \"$#:$1\" >> '" + log.string() + "'");
+  ScopedEnv viewer("WINLAYER_HELP_VIEWER", "xchm");
+  ScopedEnv path("PATH", pathWithFirst(bin.path).c_str());
+  ASSERT_TRUE(fs::exists(HELP_FILE ".chm")) << "the help file is not in the suite folder";
+  runProgram([&] {
+    HWND owner = nullptr;
+    UINT id = findHelpCommand(&owner);
+    // An MDI program offers Help while one of its windows is active.
+    for (HWND child : driver::findAll(nullptr, nullptr, driver::findWindow("MDICLIENT"))) {
+      if (id) break;
+      if (driver::onUi<HWND>([&] { return GetParent(child); }) != driver::findWindow("MDICLIENT"))
+        continue;
+      driver::clickNonClient(child, HTCAPTION);
+      id = findHelpCommand(&owner);
+    }
+    ASSERT_NE(id, 0u) << HELP_PROGRAM " offers no Help command";
+    driver::onUi([&] { PostMessageA(owner, WM_COMMAND, id, 0); });
+    driver::pump();
+    EXPECT_TRUE(waitForLines(log, 1));
+  });
+  const auto lines = readLines(log);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "1:" HELP_FILE ".chm");
+}
