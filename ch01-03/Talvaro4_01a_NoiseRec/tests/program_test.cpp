@@ -548,3 +548,52 @@ TEST(NoiseRecWindows, MaximiseMinimiseAndRestoreKeepMenusAndGeometry)
         EXPECT_TRUE(green);
     });
 }
+
+TEST(NoiseRecPanel, ScrollBarsFollowTheRuleAndRecomputeTheNotch)
+{
+    Prepare(nullptr, true);
+    RunProgram([] {
+        HWND spacing = Item(Controls(), IdSpacingBar);
+        auto scroll = [](HWND bar, WORD code, WORD pos = 0) {
+            Send(Controls(), WM_HSCROLL, MAKEWPARAM(code, pos), reinterpret_cast<LPARAM>(bar));
+        };
+        scroll(spacing, SB_LINEUP);                  // at the minimum already
+        EXPECT_EQ(SpacingIndex, 0);
+        EXPECT_EQ(driver::textOf(SpacingReadout), "5 mm");
+        scroll(spacing, SB_THUMBTRACK, 5);           // the thumb is followed while dragged
+        EXPECT_EQ(driver::textOf(SpacingReadout), "30 mm");
+        EXPECT_EQ(P1y, 196);
+        EXPECT_EQ(P2y, 184);
+        scroll(spacing, SB_PAGEDOWN);                // trough clicks do nothing
+        scroll(spacing, SB_ENDSCROLL);
+        EXPECT_EQ(SpacingIndex, 5);
+        for (int i = 0; i < 6; ++i)
+            scroll(spacing, SB_LINEDOWN);
+        EXPECT_EQ(SpacingIndex, 9);                  // clamped at the maximum
+        EXPECT_EQ(driver::textOf(SpacingReadout), "180 mm");
+
+        // CMRR from the missing-file 0: the right arrow goes one up, the bar's minimum then holds.
+        HWND cmrr = Item(Controls(), IdCmrrBar);
+        scroll(cmrr, SB_LINEDOWN);
+        EXPECT_EQ(driver::textOf(CmrrReadout), "1 dB");
+        scroll(cmrr, SB_THUMBPOSITION, 60);
+        EXPECT_EQ(driver::textOf(CmrrReadout), "60 dB");
+        EXPECT_DOUBLE_EQ(Acm, 1e-3);
+
+        // Any bar of the panel redesigns the notch from the current f0 and BW.
+        NotchFreq = 50;
+        NotchBw = 3;
+        scroll(cmrr, SB_LINEUP);
+        const BiquadCoefficients expect = NotchBiquad(50, 3, 512.0);
+        EXPECT_DOUBLE_EQ(Notch.b0, expect.b0);
+        EXPECT_DOUBLE_EQ(Notch.a1, expect.a1);
+        EXPECT_DOUBLE_EQ(Notch.a2, expect.a2);
+
+        // The gain bar of the plots sets the V band's scale.
+        HWND gain = Item(Plots(), IdGainBar);
+        for (int i = 0; i < 3; ++i)
+            Send(Plots(), WM_VSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(gain));
+        EXPECT_EQ(GainIndex, 3);
+        EXPECT_DOUBLE_EQ(VScale, 1.0);
+    });
+}
