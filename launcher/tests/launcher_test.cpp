@@ -219,6 +219,24 @@ TEST(LauncherWindow, ButtonsCarryTheirTextsAndSitAtTheirGridPlaces) {
   });
 }
 
+// After the window shrinks or grows, every button shows itself whole at its
+// new size, as a fresh repaint of it would.
+TEST(LauncherWindow, ResizedButtonsAreRedrawnWhole) {
+  runLauncher([&](HWND w) {
+    for (const SIZE& s : {SIZE{1000, 700}, SIZE{1300, 900}}) {
+      setClientSize(w, s.cx, s.cy);
+      for (const Button& b : kButtons) {
+        HWND h = driver::findControl(w, b.id);
+        const QImage shown = driver::capture(h);
+        driver::onUi([&] { InvalidateRect(h, NULL, TRUE); });
+        driver::pump();
+        EXPECT_TRUE(shown == driver::capture(h)) << b.text << " at " << s.cx << "x" << s.cy;
+      }
+    }
+    driver::saveOnFailure(w, "launcher_resized");
+  });
+}
+
 // The headings are drawn with their full text, "&&" as two ampersands, in the
 // 12-pixel font below 600 pixels and the 14-pixel font from 600; the part
 // titles in the 24-pixel font.
