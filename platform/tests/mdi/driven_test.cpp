@@ -91,3 +91,40 @@ TEST(Driven, WindowListEntryChosenWithTheMouse) {
     driver::clickNonClient(driver::onUi<HWND>([] { return g->frame; }), HTCLOSE);
   });
 }
+
+TEST(Driven, KeyboardReachesTheMenuAndTheChildren) {
+  driver::init();
+  driver::runWinMain(&fixtureMain, [] {
+    auto active = [] { return driver::onUi<HWND>([] { return HWND(SendMessageA(g->client, WM_MDIGETACTIVE, 0, 0)); }); };
+    HWND c3 = driver::onUi<HWND>([] { return g->children[2]; });
+    ASSERT_EQ(active(), c3);
+    // Ctrl+F6: the next child (TranslateMDISysAccel in the program's loop).
+    driver::keyDown(VK_CONTROL);
+    driver::keyPress(VK_F6);
+    driver::keyUp(VK_CONTROL);
+    EXPECT_NE(active(), c3);
+    // Ctrl+F4 leaves a CS_NOCLOSE child alone.
+    HWND now = active();
+    driver::keyDown(VK_CONTROL);
+    driver::keyPress(VK_F4);
+    driver::keyUp(VK_CONTROL);
+    EXPECT_TRUE(driver::onUi<bool>([&] { return IsWindow(now) != 0; }));
+    // Alt+W opens "&Window" with its first item ("TILE WINDOWS") lit; Down
+    // skips the separator to "&1 1.Controls"; Enter chooses it.
+    driver::keyDown(VK_MENU);
+    driver::keyPress('W');
+    driver::keyUp(VK_MENU);
+    ASSERT_TRUE(driver::modalOpen());
+    driver::keyPress(VK_DOWN);
+    driver::keyPress(VK_RETURN);
+    EXPECT_FALSE(driver::modalOpen());
+    EXPECT_EQ(active(), driver::onUi<HWND>([] { return g->children[0]; }));
+    // Esc closes an open menu without a command.
+    driver::keyDown(VK_MENU);
+    driver::keyPress('H');
+    driver::keyUp(VK_MENU);
+    driver::keyPress(VK_ESCAPE);
+    driver::keyPress(VK_ESCAPE);
+    EXPECT_FALSE(driver::modalOpen());
+  });
+}
