@@ -1,6 +1,6 @@
-// One program of the build against its help page: every window and control
-// the page names exists in the program with that text, and the program's Help
-// command starts the viewer with the program's help file. The build compiles
+// One program of the build against its help page: every window, control and
+// menu command the page names exists in the program with that text, and the
+// program's Help command starts the viewer with the program's help file. The build compiles
 // this once per program that it holds (HELP_PROGRAM, HELP_FILE, HELP_PAGE;
 // HELP_SUITE names the tests after the program).
 #include "driver.h"
@@ -63,14 +63,30 @@ UINT findHelpCommand(HWND* owner) {
 
 }  // namespace
 
-TEST(HELP_SUITE, PageNamesWindowsAndControlsAsTheProgramLabelsThem) {
+TEST(HELP_SUITE, PageNamesWindowsControlsAndCommandsAsTheProgramLabelsThem) {
   const std::string html = readText(std::string(HELP_SOURCE_DIR) + "/" HELP_FILE "/" HELP_PAGE);
   const auto controls = markedNames(html, "ctl");
   const auto windows = markedNames(html, "win");
+  const auto commands = markedNames(html, "cmd");
   ASSERT_FALSE(controls.empty()) << HELP_PAGE " names no control";
-  std::set<std::string> texts;
+  std::set<std::string> texts, menuPaths;
   runProgram([&] {
     for (HWND h : driver::findAll(nullptr)) texts.insert(shown(driver::textOf(h)));
+    driver::onUi([&] {
+      for (HWND h : driver::findAll(nullptr)) {
+        HMENU bar = GetParent(h) ? NULL : GetMenu(h);
+        for (int p = 0; bar && p < GetMenuItemCount(bar); p++) {
+          char popupText[128] = {};
+          GetMenuStringA(bar, p, popupText, sizeof popupText, MF_BYPOSITION);
+          HMENU popup = GetSubMenu(bar, p);
+          for (int i = 0; popup && i < GetMenuItemCount(popup); i++) {
+            char text[128] = {};
+            GetMenuStringA(popup, i, text, sizeof text, MF_BYPOSITION);
+            menuPaths.insert(shown(popupText) + " > " + shown(text));
+          }
+        }
+      }
+    });
   });
   for (const auto& name : controls)
     EXPECT_TRUE(texts.count(name)) << HELP_PAGE " names the control \"" << name
@@ -78,6 +94,11 @@ TEST(HELP_SUITE, PageNamesWindowsAndControlsAsTheProgramLabelsThem) {
   for (const auto& name : windows)
     EXPECT_TRUE(texts.count(name)) << HELP_PAGE " names the window \"" << name
                                    << "\", which " HELP_PROGRAM " does not show";
+  // Menu commands as "Popup > Item", from the menu bar shown while one of the
+  // program's windows is active.
+  for (const auto& name : commands)
+    EXPECT_TRUE(menuPaths.count(name)) << HELP_PAGE " names the command \"" << name
+                                       << "\", which " HELP_PROGRAM "'s menu does not hold";
 }
 
 // The viewer, a stand-in first on the search path, records its arguments.
