@@ -52,6 +52,9 @@ State& st() {
 }
 
 bool onUiThread() { return std::this_thread::get_id() == st().ui; }
+}  // namespace
+void init();
+namespace {
 
 // Direct mode: dispatch until nothing is left at the current time.
 void pumpDirect() {
@@ -67,6 +70,7 @@ void pumpDirect() {
 // Runs a request: on the program's thread via the idle hook, or at once.
 void exec(std::function<bool()> step) {
   State& s = st();
+  if (!s.inited) init();   // the first driver call makes its thread the program's
   if (onUiThread()) {
     if (s.running) {   // called from the program's thread (an answerer): just start it
       step();

@@ -294,6 +294,11 @@ bool convert(const Raw& r, MSG* out) {
     m.wParam = WPARAM(ht);
     m.lParam = MAKELPARAM(WORD(short(r.pt.x)), WORD(short(r.pt.y)));
   }
+  // A window scroll bar that tracks the mouse (holding the capture) takes
+  // the moves and the release itself.
+  if (ht == HTCLIENT && (target->style & (WS_HSCROLL | WS_VSCROLL)) && captureWindow() == target &&
+      (msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP) && windowScrollBarMouse(target->hwnd, msg, r.pt))
+    return false;
   *out = m;
   return true;
 }

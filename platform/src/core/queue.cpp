@@ -283,6 +283,8 @@ bool runModalLoop(HWND owner, const std::function<bool()>& done) {
   Wnd* ow = owner ? wnd(owner) : nullptr;
   if (ow) ow = core::topOf(ow);
   bool reenable = false;
+  HWND focus = GetFocus();
+  if (focus && !(ow && IsChild(ow->hwnd, focus)) && !(ow && ow->hwnd == focus)) focus = nullptr;
   if (ow && ow->enabled()) {
     EnableWindow(ow->hwnd, FALSE);
     reenable = true;
@@ -302,7 +304,11 @@ bool runModalLoop(HWND owner, const std::function<bool()>& done) {
     DispatchMessageA(&m);
   }
   --g_modalDepth;
-  if (reenable && core::alive(ow)) EnableWindow(ow->hwnd, TRUE);
+  if (reenable && core::alive(ow)) {
+    EnableWindow(ow->hwnd, TRUE);
+    // The focus goes back where it was before the modal UI took it.
+    if (focus && IsWindow(focus) && IsWindowEnabled(focus)) SetFocus(focus);
+  }
   return ok;
 }
 
