@@ -65,6 +65,9 @@ void FilterModelStep();
 double SafeFilterStep(const BiquadCoefficients& c, BiquadState& s, double x);
 
 // ------------------------------------------------------------------ windows
+// The grid index under the cursor of "5.Frequency Response" (for tests).
+int FrequencyCursorIndex();
+
 LRESULT CALLBACK MdiInputSignalChildProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK MdiFilterChildProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK MdiImpulseResponseChildProc(HWND, UINT, WPARAM, LPARAM);

@@ -155,6 +155,8 @@ void Paint(HWND hwnd)
         }
     }
 
+    // Axes use the black pen of width 2, as in every plot.
+    SelectObject(dc, Tools.BlackPen2);
     Line(dc, Cx - S / 2, Cy, Cx + S / 2, Cy);
     Line(dc, Cx, Cy - S / 2, Cx, Cy + S / 2);
     char buf[64];
@@ -305,6 +307,11 @@ LRESULT PlotProc(Plot& p, void (*layout)(), void (*paint)(HWND), HWND hwnd, UINT
 }
 
 }  // namespace
+
+int FrequencyCursorIndex()
+{
+    return bode::K;
+}
 
 LRESULT CALLBACK MdiImpulseResponseChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {

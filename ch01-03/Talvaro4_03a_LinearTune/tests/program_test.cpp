@@ -1,0 +1,285 @@
+// The linear filters program run whole under the test driver: start-up and
+// settings, the two panels, the pause and the Bode cursor.
+#include "lineartune.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "driver.h"
+#include "shell.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const SettingsName = "Talvaro3_SlopeCraft.cfg";
+
+// A fresh, empty current directory of this test process, with the settings
+// file when one is given.
+void FreshDirectory(const char* settings)
+{
+    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("lineartune_") + t->test_suite_name() + "_" + t->name();
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    const fs::path dir = fs::temp_directory_path() / (name + "_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    if (settings)
+        std::ofstream(SettingsName, std::ios::binary) << settings;
+}
+
+std::string ReadSettings()
+{
+    std::ifstream f(SettingsName, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+void RunProgram(const char* settings, const std::function<void()>& script)
+{
+    FreshDirectory(settings);
+    const driver::RunResult r = driver::runWinMain(&WinMain, script);
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+template <class T> T Ui(const T& variable)
+{
+    return driver::onUi<T>([&] { return variable; });
+}
+
+template <size_t N> std::vector<HWND> Group(const HWND (&group)[N])
+{
+    return driver::onUi<std::vector<HWND>>([&] { return std::vector<HWND>(group, group + N); });
+}
+
+HWND Child(int i) { return driver::onUi<HWND>([i] { return ChildWindows[i]; }); }
+HWND InputControl(int id) { return driver::findControl(Child(0), id); }
+HWND FilterControl(int id) { return driver::findControl(Child(1), id); }
+HWND Focus() { return driver::onUi<HWND>([] { return GetFocus(); }); }
+
+void ClickCentre(HWND h)
+{
+    const RECT r = driver::clientRect(h);
+    driver::click(h, r.right / 2, r.bottom / 2);
+}
+
+bool Checked(HWND h)
+{
+    return driver::onUi<LRESULT>([h] { return SendMessageA(h, BM_GETCHECK, 0, 0); }) == BST_CHECKED;
+}
+
+bool Enabled(HWND h)
+{
+    return driver::onUi<BOOL>([h] { return IsWindowEnabled(h); }) != FALSE;
+}
+
+void Command(int id)
+{
+    driver::onUi([id] { SendMessageA(FrameWindow, WM_COMMAND, static_cast<WPARAM>(id), 0); });
+}
+
+// Sizes a child so that its client area is w × h.
+void SetClientSize(int child, int w, int h)
+{
+    driver::onUi([=] {
+        HWND c = ChildWindows[child];
+        RECT wr, cr;
+        GetWindowRect(c, &wr);
+        GetClientRect(c, &cr);
+        const int dx = (wr.right - wr.left) - cr.right, dy = (wr.bottom - wr.top) - cr.bottom;
+        MoveWindow(c, 0, 0, w + dx, h + dy, TRUE);
+    });
+    driver::pump();
+}
+
+}  // namespace
+
+TEST(LinearTuneStart, WithoutSettingsFile)
+{
+    RunProgram(nullptr, [] {
+        const char* titles[6] = {"1.Input Signal",     "2.Filter",
+                                 "3.Impulse Response", "4.Pole-Zero plots",
+                                 "5.Frequency Response", "6.Input, Output Signals"};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(driver::textOf(Child(i)), titles[i]);
+        EXPECT_TRUE(Checked(FilterControl(IdFirstOrder)));
+        EXPECT_TRUE(Checked(FilterControl(IdLpf)));
+        EXPECT_TRUE(Checked(InputControl(IdEcgRadio)));
+        EXPECT_TRUE(Checked(InputControl(IdNoNoiseRadio)));
+        for (HWND w : Group(FirstOrderGroup))
+            EXPECT_TRUE(Enabled(w));
+        for (HWND w : Group(SecondOrderGroup))
+            EXPECT_FALSE(Enabled(w));
+        EXPECT_EQ(driver::textOf(Ui(TimeConstReadout)), "15.915 s");
+        EXPECT_EQ(driver::textOf(Ui(CutoffReadout)), " 0.01 Hz");
+        EXPECT_EQ(driver::textOf(Ui(DampingReadout)), " 0.01");
+        EXPECT_EQ(driver::textOf(Ui(NaturalReadout)), " 0.01");
+        EXPECT_EQ(driver::textOf(Ui(SineReadout)), "0.0 Hz");
+        // The sine at 0 Hz leaves the counter at 0; the timer is armed once.
+        EXPECT_EQ(Ui(SampleCounter), 0);
+        EXPECT_EQ(Ui(TickCount), -1);
+        EXPECT_EQ(Ui(ActiveInterval), 100);
+
+        driver::runFor(1000);
+        EXPECT_EQ(Ui(TickCount), 9);
+        EXPECT_EQ(Ui(ActiveInterval), 100);
+        driver::onUi([] {
+            double biggest = 0;
+            for (double v : OutputRing) {
+                ASSERT_TRUE(std::isfinite(v));
+                biggest = std::fmax(biggest, std::fabs(v));
+            }
+            EXPECT_GT(biggest, 0.0);
+            EXPECT_LT(biggest, 0.01);   // the output creeps up slowly
+        });
+        Command(141);
+        EXPECT_EQ(ReadSettings(), "1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+    });
+}
+
+TEST(LinearTunePanels, OrderSwitchEnablesOneGroupAndTheTypeKeepsItsCheck)
+{
+    RunProgram("2\n3\n0\n1\n50\n150\n125\n100\n", [] {
+        EXPECT_TRUE(Checked(FilterControl(IdSecondOrder)));
+        EXPECT_TRUE(Checked(FilterControl(IdBsf)));
+        EXPECT_TRUE(Checked(InputControl(IdMainsRadio)));
+        EXPECT_EQ(driver::textOf(Ui(TimeConstReadout)), "0.159 s");
+        EXPECT_EQ(driver::textOf(Ui(CutoffReadout)), " 1.00 Hz");
+        EXPECT_EQ(driver::textOf(Ui(DampingReadout)), " 1.50");
+        EXPECT_EQ(driver::textOf(Ui(NaturalReadout)), " 1.00");
+        EXPECT_EQ(driver::textOf(Ui(SineReadout)), "64.0 Hz");
+        for (HWND w : Group(FirstOrderGroup))
+            EXPECT_FALSE(Enabled(w));
+        for (HWND w : Group(SecondOrderGroup))
+            EXPECT_TRUE(Enabled(w));
+
+        ClickCentre(FilterControl(IdFirstOrder));
+        EXPECT_EQ(Ui(FilterOrder), 1);
+        for (HWND w : Group(FirstOrderGroup))
+            EXPECT_TRUE(Enabled(w));
+        for (HWND w : Group(SecondOrderGroup))
+            EXPECT_FALSE(Enabled(w));
+        EXPECT_TRUE(Checked(FilterControl(IdBsf)));   // disabled, still checked
+        EXPECT_FALSE(Checked(FilterControl(IdSecondOrder)));
+        EXPECT_EQ(Focus(), FilterControl(IdTimeConstLabel));
+        driver::runTicks(3);
+        EXPECT_EQ(Ui(FilterType), 3);
+
+        ClickCentre(FilterControl(IdSecondOrder));
+        for (HWND w : Group(FirstOrderGroup))
+            EXPECT_FALSE(Enabled(w));
+        for (HWND w : Group(SecondOrderGroup))
+            EXPECT_TRUE(Enabled(w));
+        EXPECT_EQ(Focus(), FilterControl(IdDampingLabel));
+        ClickCentre(FilterControl(IdHpf));
+        EXPECT_EQ(Ui(FilterType), 1);
+        EXPECT_FALSE(Checked(FilterControl(IdBsf)));
+        Command(141);
+        EXPECT_EQ(ReadSettings(), "2\r\n1\r\n0\r\n1\r\n50\r\n150\r\n125\r\n100\r\n");
+    });
+}
+
+TEST(LinearTunePause, TheBoxKeepsTheFocusAndARadioGivesItToThePanel)
+{
+    RunProgram(nullptr, [] {
+        driver::runTicks(2);
+        ClickCentre(Ui(PauseBox));
+        EXPECT_TRUE(Ui(Paused));
+        EXPECT_EQ(Focus(), Ui(PauseBox));
+        const int64_t ticks = Ui(TickCount);
+        // The focused box takes the key too: the space bar changes nothing.
+        driver::keyPress(VK_SPACE);
+        EXPECT_TRUE(Ui(Paused));
+        EXPECT_TRUE(Checked(Ui(PauseBox)));
+        driver::runFor(1000);
+        EXPECT_EQ(Ui(TickCount), ticks);
+
+        ClickCentre(InputControl(IdAorticRadio));
+        EXPECT_EQ(Ui(SignalKind), 1);
+        EXPECT_EQ(Focus(), Child(0));
+        driver::keyPress(VK_SPACE);
+        EXPECT_FALSE(Ui(Paused));
+        EXPECT_FALSE(Checked(Ui(PauseBox)));
+        EXPECT_EQ(Ui(SignalKind), 1);
+        driver::runFor(100);
+        EXPECT_EQ(Ui(TickCount), ticks + 1);
+    });
+}
+
+TEST(LinearTuneBode, PausedCursorAtTheMiddleTickAndTinyWindows)
+{
+    RunProgram("2\n0\n0\n0\n50\n15\n125\n0\n", [] {
+        driver::runTicks(1);
+        SetClientSize(4, 800, 400);   // pw = 680, even
+        driver::onUi([] { Paused = true; });
+        const int x0 = 800 / 16, pw = 17 * 800 / 20;
+        driver::mouseMove(Child(4), x0 + 2 * pw / 4, 200);
+        driver::pump();
+        EXPECT_EQ(driver::onUi<int>([] { return FrequencyCursorIndex(); }), 256);
+        driver::mouseMove(Child(4), x0, 200);
+        driver::pump();
+        EXPECT_EQ(driver::onUi<int>([] { return FrequencyCursorIndex(); }), 0);
+
+        // Plots without width keep their cursors and paint cleanly.
+        driver::mouseMove(Child(4), x0 + pw / 4, 200);
+        const int k = driver::onUi<int>([] { return FrequencyCursorIndex(); });
+        for (int i = 2; i <= 5; ++i)
+            SetClientSize(i, 1, 1);
+        SetClientSize(4, 0, 0);
+        driver::mouseMove(Child(4), 0, 0);
+        driver::mouseMove(Child(5), 0, 0);
+        driver::onUi([] { Paused = false; });
+        driver::runTicks(3);
+        EXPECT_EQ(driver::onUi<int>([] { return FrequencyCursorIndex(); }), k);
+    });
+}
+
+// Order, type and the three filter bars are clamped; the other values are
+// used as they stand.
+struct OutsideValues {
+    const char* name;
+    const char* file;
+    const char* saved;
+};
+
+class LinearTuneOutsideValues : public ::testing::TestWithParam<OutsideValues> {};
+
+TEST_P(LinearTuneOutsideValues, AreClampedAndRunClean)
+{
+    RunProgram(GetParam().file, [] {
+        driver::runTicks(100);
+        driver::onUi([] {
+            for (double v : OutputRing)
+                ASSERT_TRUE(std::isfinite(v));
+            for (double v : GainTable)
+                ASSERT_FALSE(std::isnan(v));
+        });
+        Command(141);
+        EXPECT_EQ(ReadSettings(), GetParam().saved);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LinearTuneOutsideValues,
+    ::testing::Values(
+        OutsideValues{"Minus1000", "-1000\n-1000\n-1000\n-1000\n-1000\n-1000\n-1000\n-1000\n",
+                      "1\r\n0\r\n-1000\r\n-1000\r\n0\r\n0\r\n0\r\n-1000\r\n"},
+        OutsideValues{"Plus1000", "1000\n1000\n1000\n1000\n1000\n1000\n1000\n1000\n",
+                      "2\r\n3\r\n1000\r\n1000\r\n100\r\n150\r\n250\r\n1000\r\n"},
+        OutsideValues{"IntMax", "2147483647\n2147483647\n3\n2\n2147483647\n2147483647\n2147483647\n2147483647\n",
+                      "2\r\n3\r\n3\r\n2\r\n100\r\n150\r\n250\r\n2147483647\r\n"},
+        OutsideValues{"FirstOrderBandPass", "1\n2\n0\n2\n40\n60\n100\n20\n",
+                      "1\r\n2\r\n0\r\n2\r\n40\r\n60\r\n100\r\n20\r\n"}),
+    [](const ::testing::TestParamInfo<OutsideValues>& info) { return std::string(info.param.name); });
