@@ -252,6 +252,12 @@ void bridgeMinimize(Wnd* top, bool minimized) {
   g_ownActivation = false;
 }
 
+void setWidgetTitle(Wnd* w) {
+  std::string t = w->text;
+  for (auto& c : t) if ((unsigned char)c < 32) c = ' ';
+  if (w->widget) w->widget->setWindowTitle(QString::fromLatin1(t.c_str()));
+}
+
 QWidget* topWidget(HWND hwnd) {
   Wnd* w = wnd(hwnd);
   return w ? w->widget : nullptr;

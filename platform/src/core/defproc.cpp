@@ -12,6 +12,7 @@
 namespace layer {
 namespace core {
 UINT sizeTypeOf(Wnd* w);
+void setWidgetTitle(Wnd* w);
 
 int hitTestNonClient(Wnd* w, POINT pt) {
   RECT wr = screenRect(w);
@@ -155,6 +156,7 @@ LRESULT WINAPI DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       const char* s = reinterpret_cast<const char*>(lp);
       w->text = s ? s : "";
       paintNonClient(w);
+      if (w->widget) setWidgetTitle(w);
       return TRUE;
     }
     case WM_GETTEXT: {
