@@ -246,6 +246,52 @@ TEST(LinearTuneBode, PausedCursorAtTheMiddleTickAndTinyWindows)
     });
 }
 
+// Blue pixels of a child's client area within the rectangle.
+int BluePixels(int child, int left, int top, int right, int bottom)
+{
+    return driver::onUi<int>([=] {
+        HDC dc = GetDC(ChildWindows[child]);
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += GetPixel(dc, x, y) == RGB(0, 0, 255);
+        ReleaseDC(ChildWindows[child], dc);
+        return n;
+    });
+}
+
+TEST(LinearTunePoleZero, BandStopZerosOnTheImaginaryAxisAndOverdampedPolesOnTheRealOne)
+{
+    // Band-stop, fn = 10^1.2 Hz (natural-frequency bar 200), ζ = 0.5.
+    RunProgram("2\n3\n0\n0\n50\n50\n200\n0\n", [] {
+        driver::runTicks(1);
+        SetClientSize(3, 600, 500);
+        driver::runTicks(1);
+        const int cx = 300, cy = 250, S = 450;
+        const double wn = 2 * 3.141592653 * std::pow(10.0, 1.2);
+        const int off = static_cast<int>(wn / 200 * S * 0.5);
+        // The circles of radius 4 around (cx, cy ∓ off): blue beside the axis.
+        EXPECT_GT(BluePixels(3, cx + 2, cy - off - 5, cx + 6, cy - off + 6), 0);
+        EXPECT_GT(BluePixels(3, cx + 2, cy + off - 5, cx + 6, cy + off + 6), 0);
+        // Between them, beside the axis, nothing blue.
+        EXPECT_EQ(BluePixels(3, cx + 2, cy - off + 8, cx + 6, cy + off - 8), 0);
+
+        // Damping 1.5: two crosses on the real axis at −ζωn ± ωn√(ζ² − 1).
+        driver::onUi([] {
+            DampingPosition = 150;
+            SetDamping(150);
+            FilterType = 0;
+        });
+        driver::runTicks(1);
+        for (double re : {-1.5 * wn + wn * std::sqrt(1.25), -1.5 * wn - wn * std::sqrt(1.25)}) {
+            const int x = cx - static_cast<int>(-re / 200 * S * 0.5);
+            if (x < 5)
+                continue;   // outside the square
+            EXPECT_GT(BluePixels(3, x - 5, cy - 5, x + 6, cy - 2), 0) << re;
+        }
+    });
+}
+
 // Order, type and the three filter bars are clamped; the other values are
 // used as they stand.
 struct OutsideValues {
