@@ -1,0 +1,90 @@
+// Helpers for whole-program tests (see program_testing.h).
+#include "program_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace progtest {
+
+void FreshDirectory(const char* settingsName, const std::string& contents)
+{
+    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("suite_") + t->test_suite_name() + "_" + t->name();
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    const fs::path dir = fs::temp_directory_path() / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    if (settingsName)
+        std::ofstream(settingsName, std::ios::binary) << contents;
+}
+
+std::string ReadFile(const char* name)
+{
+    std::ifstream f(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+bool FileExists(const char* name)
+{
+    return fs::exists(name);
+}
+
+driver::RunResult Run(driver::WinMainFn winMain, const std::function<void()>& script, int expectedExit)
+{
+    driver::init();
+    driver::answerMessageBoxes(IDOK);
+    const driver::RunResult r = driver::runWinMain(winMain, script);
+    EXPECT_EQ(r.exitCode, expectedExit);
+    return r;
+}
+
+HWND Control(HWND parent, int id)
+{
+    return driver::findControl(parent, id);
+}
+
+void ClickCentre(HWND h)
+{
+    const RECT r = driver::clientRect(h);
+    driver::click(h, r.right / 2, r.bottom / 2);
+}
+
+bool Checked(HWND h)
+{
+    return driver::onUi<LRESULT>([h] { return SendMessageA(h, BM_GETCHECK, 0, 0); }) == BST_CHECKED;
+}
+
+bool Enabled(HWND h)
+{
+    return driver::onUi<BOOL>([h] { return IsWindowEnabled(h); }) != FALSE;
+}
+
+void Command(HWND frame, int id)
+{
+    driver::onUi([frame, id] { PostMessageA(frame, WM_COMMAND, MAKEWPARAM(id, 0), 0); });
+    driver::pump();
+}
+
+void Scroll(HWND bar, int code, int position)
+{
+    driver::onUi([bar, code, position] {
+        const UINT msg = (GetWindowLongA(bar, GWL_STYLE) & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+        SendMessageA(GetParent(bar), msg, MAKEWPARAM(code, position), reinterpret_cast<LPARAM>(bar));
+    });
+    driver::pump();
+}
+
+int ScrollPosition(HWND bar)
+{
+    return driver::onUi<int>([bar] { return GetScrollPos(bar, SB_CTL); });
+}
+
+}  // namespace progtest

@@ -1,0 +1,50 @@
+// Running a whole chapter program under the test driver: a fresh current
+// directory per test (settings files are written there), the program's
+// WinMain with a script, and small accessors for its windows and state.
+//
+//     TEST(MyProgram, Something) {
+//         progtest::FreshDirectory("My.cfg", "1\n2\n");
+//         progtest::Run(&WinMain, [] {
+//             driver::runTicks(10);
+//             EXPECT_EQ(progtest::Ui(SomeGlobal), 3);
+//         });
+//     }
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "driver.h"
+
+namespace progtest {
+
+// An empty temporary directory named after the running test becomes the
+// current directory; with a settings name, that file is written into it.
+void FreshDirectory(const char* settingsName = nullptr, const std::string& contents = {});
+std::string ReadFile(const char* name);
+bool FileExists(const char* name);
+
+// Runs WinMain with the script; message boxes are answered with OK. Expects
+// exit code 0 unless told otherwise.
+driver::RunResult Run(driver::WinMainFn winMain, const std::function<void()>& script, int expectedExit = 0);
+
+// A program variable read on the program's thread.
+template <class T> T Ui(const T& variable)
+{
+    return driver::onUi<T>([&] { return variable; });
+}
+
+// A control of a child window by id, clicks and checks.
+HWND Control(HWND parent, int id);
+void ClickCentre(HWND h);
+bool Checked(HWND h);
+bool Enabled(HWND h);
+// A frame command, as a menu choice delivers it.
+void Command(HWND frame, int id);
+// Sends a scroll code to the bar's parent as the bar itself does.
+void Scroll(HWND bar, int code, int position = 0);
+int ScrollPosition(HWND bar);
+
+}  // namespace progtest
