@@ -13,6 +13,7 @@ namespace layer {
 namespace core {
 UINT sizeTypeOf(Wnd* w);
 void setWidgetTitle(Wnd* w);
+bool altTapped();
 
 int hitTestNonClient(Wnd* w, POINT pt) {
   RECT wr = screenRect(w);
@@ -316,7 +317,7 @@ LRESULT WINAPI DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_SYSKEYUP:
-      if (wp == VK_MENU || wp == VK_F10) {
+      if ((wp == VK_MENU && altTapped()) || wp == VK_F10) {
         Wnd* top = topOf(w);
         SendMessageA(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
       }
@@ -324,7 +325,6 @@ LRESULT WINAPI DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSCHAR: {
       if (wp == VK_RETURN || wp == 27) return 0;
       Wnd* top = topOf(w);
-      if (wp == ' ' && w->isChild() && (w->exStyle & WS_EX_MDICHILD)) top = w;
       SendMessageA(top->hwnd, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wp));
       return 0;
     }

@@ -44,6 +44,7 @@ bool g_cursorKnown = false;
 Wnd* g_focus = nullptr;
 Wnd* g_active = nullptr;
 Wnd* g_capture = nullptr;
+bool g_altAlone = false;   // Alt went down and up with no other key between
 
 struct LastDown { HWND hwnd = nullptr; UINT msg = 0; POINT pt{0, 0}; uint64_t time = 0; bool valid = false; } g_last;
 
@@ -145,6 +146,7 @@ Wnd* windowAt(POINT pt, Wnd* skip) {
 }
 
 POINT cursorPos() { return g_cursor; }
+bool altTapped() { return g_altAlone; }
 Wnd* focusWindow() { return alive(g_focus) ? g_focus : nullptr; }
 Wnd* activeWindow() { return alive(g_active) ? g_active : nullptr; }
 Wnd* captureWindow() { return alive(g_capture) ? g_capture : nullptr; }
@@ -199,6 +201,7 @@ bool convert(const Raw& r, MSG* out) {
     if (r.vk == VK_LSHIFT || r.vk == VK_RSHIFT) g_sync[VK_SHIFT] = g_sync[r.vk];
     if (r.vk == VK_LCONTROL || r.vk == VK_RCONTROL) g_sync[VK_CONTROL] = g_sync[r.vk];
     if (r.vk == VK_LMENU || r.vk == VK_RMENU) g_sync[VK_MENU] = g_sync[r.vk];
+    if (r.down && !r.repeat) g_altAlone = r.vk == VK_MENU;
     Wnd* target = focusWindow();
     if (!target) target = activeWindow();
     if (!target) return false;

@@ -274,9 +274,29 @@ void composeWindowArea(Wnd* w) {
 }
 
 // ---------------------------------------------------------------- update regions
+// The part of w's client that MDI siblings above w (or above one of its
+// ancestors) cover, in w's client coordinates: what is covered is not
+// painted, as on Windows; it is repainted when uncovered.
+QRegion coveredBySiblings(Wnd* w) {
+  QRegion cov;
+  POINT o = clientOriginScreen(w);
+  for (Wnd* x = w; x && x->parent; x = x->parent) {
+    Wnd* p = x->parent;
+    if (!p->cls || strcasecmp(p->cls->name.c_str(), "MDICLIENT")) continue;
+    for (Wnd* s : p->children) {
+      if (s == x || !s->visible() || s->stackSeq <= x->stackSeq) continue;
+      RECT r = screenRect(s);
+      cov += QRect(r.left - o.x, r.top - o.y, r.right - r.left, r.bottom - r.top);
+    }
+  }
+  return cov;
+}
+
 void invalidateClient(Wnd* w, const QRegion& r, bool erase) {
   if (!alive(w)) return;
   QRegion add = r & QRect(0, 0, w->clientW(), w->clientH());
+  if (add.isEmpty()) return;
+  if (w->parent) add -= coveredBySiblings(w);
   if (add.isEmpty()) return;
   w->update += add;
   if (erase) w->erasePending = true;

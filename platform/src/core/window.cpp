@@ -129,8 +129,35 @@ std::vector<Wnd*> paintOrder(Wnd* parent) {
   return v;
 }
 
+bool inMdiClient(Wnd* w) {
+  return w->parent && w->parent->cls && !strcasecmp(w->parent->cls->name.c_str(), "MDICLIENT");
+}
+
+// MDI children below w get back what w no longer covers (parent coordinates)
+// and repaint it.
+void exposeSiblingsBelow(Wnd* w, const QRegion& uncovered) {
+  if (!inMdiClient(w) || uncovered.isEmpty()) return;
+  for (Wnd* s : w->parent->children) {
+    if (s == w || !s->visible() || s->stackSeq > w->stackSeq) continue;
+    QRegion part = uncovered & QRect(s->rect.left, s->rect.top, s->width(), s->height());
+    if (part.isEmpty()) continue;
+    part.translate(-s->rect.left - s->client.left, -s->rect.top - s->client.top);
+    invalidateClient(s, part, true);
+  }
+}
+
 void raiseInStack(Wnd* w) {
   if (!w->parent) return;
+  if (inMdiClient(w) && w->visible()) {
+    // What siblings covered of a raised MDI child is painted now.
+    QRegion before = coveredBySiblings(w);
+    auto& l = w->parent->children;
+    l.erase(std::remove(l.begin(), l.end(), w), l.end());
+    l.insert(l.begin(), w);
+    w->stackSeq = g_stackSeq++;
+    invalidateClient(w, before, true);
+    return;
+  }
   auto& list = w->parent->children;
   list.erase(std::remove(list.begin(), list.end(), w), list.end());
   list.insert(list.begin(), w);
@@ -283,16 +310,9 @@ void setWindowRect(Wnd* w, const RECT& nr0, bool repaint, bool frameChanged, UIN
   }
   paintNonClient(w);
   // Uncovered MDI siblings repaint the part they get back.
-  if (w->parent && w->parent->cls && !strcasecmp(w->parent->cls->name.c_str(), "MDICLIENT") && w->visible()) {
+  if (w->visible()) {
     QRect o(old.left, old.top, old.right - old.left, old.bottom - old.top);
-    QRegion uncovered = QRegion(o) - QRegion(nr.left, nr.top, nr.right - nr.left, nr.bottom - nr.top);
-    for (Wnd* s : w->parent->children) {
-      if (s == w || !s->visible() || s->stackSeq > w->stackSeq) continue;
-      QRegion part = uncovered & QRect(s->rect.left, s->rect.top, s->width(), s->height());
-      if (part.isEmpty()) continue;
-      part.translate(-s->rect.left - s->client.left, -s->rect.top - s->client.top);
-      invalidateClient(s, part, true);
-    }
+    exposeSiblingsBelow(w, QRegion(o) - QRegion(nr.left, nr.top, nr.right - nr.left, nr.bottom - nr.top));
   }
   if (!w->parent) {
     bridgeGeometry(w);
@@ -609,6 +629,7 @@ BOOL WINAPI DestroyWindow(HWND h) {
     }
     if (!parent) bridgeShow(w, false);
     else composeTop(top, area);
+    exposeSiblingsBelow(w, QRegion(w->rect.left, w->rect.top, w->width(), w->height()));
   }
   windowGoing(w);
   if (parent && !(w->exStyle & WS_EX_NOPARENTNOTIFY) && !(w->exStyle & WS_EX_MDICHILD) && alive(parent))
@@ -950,7 +971,10 @@ BOOL WINAPI ShowWindow(HWND h, int cmd) {
     if (on) paintNonClient(w);
     if (!w->parent) bridgeShow(w, on);
     else composeWindowArea(w);
-    if (!on) windowGoing(w);
+    if (!on) {
+      windowGoing(w);
+      exposeSiblingsBelow(w, QRegion(w->rect.left, w->rect.top, w->width(), w->height()));
+    }
   };
   auto placeAs = [&](DWORD stateBit, const RECT& r) {
     if (!w->minimized() && !w->maximized()) { w->restore = w->rect; w->restoreValid = true; }

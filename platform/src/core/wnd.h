@@ -113,6 +113,8 @@ void paintNonClient(Wnd* w);         // into the surface, then to the screen
 void composeTop(Wnd* top, const QRect& topRect);  // recompose part of a top-level's screen
 void composeWindowArea(Wnd* w);      // the window's whole rectangle in its top-level
 void invalidateClient(Wnd* w, const QRegion& r, bool erase);
+QRegion coveredBySiblings(Wnd* w);   // client coordinates; MDI siblings above
+void exposeSiblingsBelow(Wnd* w, const QRegion& uncoveredInParent);
 bool needsPaint(Wnd* w);
 void flushWidget(Wnd* top, const QRect& topRect);
 void bridgeShow(Wnd* top, bool show);

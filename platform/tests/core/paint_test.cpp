@@ -237,3 +237,37 @@ TEST(Paint, GetDcDrawingReachesTheScreenDuringABusyLoop) {
     EXPECT_EQ(good, 24);
   });
 }
+
+// Among MDI siblings what is covered is not painted, and what a move, a
+// raise or a hide uncovers is.
+TEST(Paint, CoveredMdiSiblingsPaintOnlyWhatShows) {
+  fx::registerClasses();
+  HWND frame = fx::makeFrame("Frame", 800, 600);
+  CLIENTCREATESTRUCT ccs{nullptr, 50000};
+  HWND client = CreateWindowA("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 700, 500, frame,
+                              (HMENU)1, nullptr, &ccs);
+  ASSERT_NE(client, nullptr);
+  ShowWindow(frame, SW_SHOW);
+  HWND a = fx::makeChild(client, 11, 0, 0, 200, 100, "FxPlain");
+  HWND b = fx::makeChild(client, 12, 100, 0, 200, 100, "FxPlain");   // later: above a's right half
+  driver::pump();
+  fx::onMessage = countingPaint;
+  g_counted = a;
+  g_paints = 0;
+  InvalidateRect(a, nullptr, FALSE);
+  driver::pump();
+  EXPECT_EQ(g_paints, 1);
+  EXPECT_EQ(g_lastPaint.left, 0);
+  EXPECT_EQ(g_lastPaint.right, 100);   // the covered half is left out
+  SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  driver::pump();
+  EXPECT_EQ(g_paints, 2);
+  EXPECT_EQ(g_lastPaint.left, 100);    // what was covered is painted on the raise
+  EXPECT_EQ(g_lastPaint.right, 200);
+  // a is above now; b moved away from under it gets nothing, a hidden b
+  // uncovers nothing of a.
+  ShowWindow(b, SW_HIDE);
+  driver::pump();
+  EXPECT_EQ(g_paints, 2);
+  fx::onMessage = nullptr;
+}
