@@ -287,6 +287,22 @@ TEST(KernelSumPlots, MinimisedCalculationWindowStillGetsEveryOutputPoint)
     });
 }
 
+TEST(KernelSumClose, CloseBoxDestroysEveryChildAndEndsWithZero)
+{
+    FreshDirectory("2\n0\n5\n1\n32\n64\n6\n");
+    HWND frame = nullptr;
+    const driver::RunResult r = driver::runWinMain(&WinMain, [&] {
+        driver::runTicks(5);
+        driver::click(Ui(HoldBox), 2, 2);
+        driver::runTicks(5);
+        frame = Ui(FrameWindow);
+        driver::onUi([frame] { PostMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0); });
+    });
+    EXPECT_FALSE(r.endedByDriver);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(IsWindow(frame));
+}
+
 // Width, shift and speed are clamped; the other values are used as they stand.
 struct OutsideValues {
     const char* name;

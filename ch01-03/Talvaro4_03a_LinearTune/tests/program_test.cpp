@@ -292,6 +292,21 @@ TEST(LinearTunePoleZero, BandStopZerosOnTheImaginaryAxisAndOverdampedPolesOnTheR
     });
 }
 
+TEST(LinearTuneClose, CloseBoxDestroysEveryChildAndEndsWithZero)
+{
+    FreshDirectory("2\n3\n0\n1\n50\n150\n125\n100\n");
+    HWND frame = nullptr;
+    const driver::RunResult r = driver::runWinMain(&WinMain, [&] {
+        driver::runTicks(5);
+        driver::runTicks(5);
+        frame = Ui(FrameWindow);
+        driver::onUi([frame] { PostMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0); });
+    });
+    EXPECT_FALSE(r.endedByDriver);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(IsWindow(frame));
+}
+
 // Order, type and the three filter bars are clamped; the other values are
 // used as they stand.
 struct OutsideValues {
