@@ -1,6 +1,7 @@
 // Running a whole chapter program under the test driver: a fresh current
 // directory per test (settings files are written there), the program's
 // WinMain with a script, and small accessors for its windows and state.
+// A program runs once per test process (its globals start from zero).
 //
 //     TEST(MyProgram, Something) {
 //         progtest::FreshDirectory("My.cfg", "1\n2\n");
