@@ -564,7 +564,18 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   }
   if (initialShow & WS_MAXIMIZE) ShowWindow(h, wantVisible ? SW_SHOWMAXIMIZED : SW_MAXIMIZE);
   else if (initialShow & WS_MINIMIZE) ShowWindow(h, SW_SHOWMINNOACTIVE);
-  else if (wantVisible) ShowWindow(h, parent ? SW_SHOWNA : SW_SHOW);
+  else if (wantVisible && !parent) ShowWindow(h, SW_SHOW);
+  else if (wantVisible) {
+    // A child made visible by its style shows without WM_SHOWWINDOW.
+    {
+      std::lock_guard<std::recursive_mutex> g(screenLock());
+      w->style |= WS_VISIBLE;
+    }
+    w->everShown = true;
+    invalidateClient(w, QRegion(0, 0, w->clientW(), w->clientH()), true);
+    paintNonClient(w);
+    composeWindowArea(w);
+  }
   if (!W(h)) return nullptr;
   return h;
 }
