@@ -14,7 +14,9 @@
 // 3. Each model tick writes its 32 new samples at (32 TickCount + k) mod 1024,
 //    invalidates the window (no erase) and then adds 1 to TickCount, so that
 //    between ticks slot (32 TickCount) mod 1024 holds the oldest sample.
-// The window only reads the rings, `TickCount` and `Paused`.
+// The window only reads the rings, `TickCount` and `Paused`. A program has one
+// strip chart: its layout, canvas and cursor are process-wide like the rest
+// of the shell.
 #pragma once
 
 #include <windows.h>
