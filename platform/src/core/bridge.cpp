@@ -180,10 +180,27 @@ bool bridgeEnabled() {
 
 void setSyncFlush(bool on) { g_syncFlush = on; }
 
+int64_t msSinceQtEvents();
+uint64_t qtEventRounds();
+
+// Changes reach the display with the next round of Qt events; when the
+// program has not let Qt run for a while (a busy loop), at once.
 void flushWidget(Wnd* top, const QRect& r) {
   if (!top->widget || !top->widget->isVisible()) return;
-  if (g_syncFlush) top->widget->repaint(r);
-  else top->widget->update(r);
+  // Regions asked for with update() since Qt last ran: perhaps not shown yet.
+  static QRegion pending;
+  static uint64_t pendingRound = 0;
+  if (pendingRound != qtEventRounds()) {
+    pending = QRegion();
+    pendingRound = qtEventRounds();
+  }
+  if (g_syncFlush && msSinceQtEvents() > 20) {
+    top->widget->repaint(pending | r);
+    pending = QRegion();
+  } else {
+    top->widget->update(r);
+    if (g_syncFlush) pending += r;
+  }
 }
 
 void bridgeShow(Wnd* top, bool show) {

@@ -53,6 +53,7 @@ FILE* g_traceFile = nullptr;
 bool g_traceFileChecked = false;
 
 std::chrono::steady_clock::time_point g_lastQt{};
+uint64_t g_qtRounds = 0;
 
 DWORD msgTime() { return DWORD(nowMs()); }
 
@@ -83,6 +84,7 @@ void processQtEvents(bool force) {
   auto now = std::chrono::steady_clock::now();
   if (!force && now - g_lastQt < std::chrono::milliseconds(5)) return;
   g_lastQt = now;
+  ++g_qtRounds;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -179,6 +181,7 @@ void waitForWork() {
   }
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   g_lastQt = std::chrono::steady_clock::now();
+  ++g_qtRounds;
   wake->stop();
 }
 
@@ -254,6 +257,14 @@ BOOL postFromAnyThread(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void wakeQueue() { wakeUi(); }
+
+namespace core {
+// Milliseconds of real time since the queue last let Qt deliver its events.
+uint64_t qtEventRounds() { return g_qtRounds; }
+int64_t msSinceQtEvents() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_lastQt).count();
+}
+}  // namespace core
 
 void postCharFront(const MSG& m) {
   std::lock_guard<std::mutex> g(g_postLock);
