@@ -152,3 +152,13 @@ void PaintPauseLegend(HDC dc, int x, int y, HFONT verticalFont)
     TextOutA(dc, x, y, "PAUSE", 5);
     SelectObject(dc, old);
 }
+
+void MeasureWindowText(HWND hwnd, int* cw, int* ch)
+{
+    HDC dc = GetDC(hwnd);
+    TEXTMETRICA tm = {};
+    GetTextMetricsA(dc, &tm);
+    ReleaseDC(hwnd, dc);
+    *cw = tm.tmAveCharWidth;
+    *ch = tm.tmHeight + tm.tmExternalLeading;
+}

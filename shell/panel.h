@@ -73,6 +73,10 @@ inline void FocusAwayFromButton(HWND label) { SetFocus(label); }
 // "PAUSE" in red with the given (vertical) font at (x, y).
 void PaintPauseLegend(HDC dc, int x, int y, HFONT verticalFont);
 
+// The average character width and the character height (external leading
+// included) of the window's default font, as layouts measure them at creation.
+void MeasureWindowText(HWND hwnd, int* cw, int* ch);
+
 // Moves a control to x, y, cx, cy (repainting).
 inline void PlaceControl(HWND control, int x, int y, int cx, int cy)
 {

@@ -7,16 +7,6 @@
 #include "shell.h"
 #include "tools.h"
 
-static void MeasureText(HWND hwnd, int* cw, int* ch)
-{
-    HDC dc = GetDC(hwnd);
-    TEXTMETRICA tm;
-    GetTextMetricsA(dc, &tm);
-    ReleaseDC(hwnd, dc);
-    *cw = tm.tmAveCharWidth;
-    *ch = tm.tmHeight + tm.tmExternalLeading;
-}
-
 // ------------------------------------------------------------------ 1.Measurement Control
 const int HeartSpeedTable[8] = {320, 240, 160, 100, 50, 20, 10, 1};
 
@@ -26,7 +16,7 @@ static int MeasureCw, MeasureCh;
 
 static void MeasurementCreate(HWND hwnd)
 {
-    MeasureText(hwnd, &MeasureCw, &MeasureCh);
+    MeasureWindowText(hwnd, &MeasureCw, &MeasureCh);
     PauseBox = CreateControl(hwnd, "BUTTON", "PAUSE", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_TOP,
                              IdPauseBox, Instance);
     SpeedLabel = CreateLabel(hwnd, "Display Speed:", Instance);
@@ -99,7 +89,7 @@ static int LeadCh;
 static void LeadControlCreate(HWND hwnd)
 {
     int cw;
-    MeasureText(hwnd, &cw, &LeadCh);
+    MeasureWindowText(hwnd, &cw, &LeadCh);
     MakeScreenCanvas(hwnd, LeadControlCanvas);
     for (int k = 0; k < LeadCount; ++k) {
         LeadRadios[k] = CreateControl(hwnd, "BUTTON", LeadNames[k],

@@ -16,16 +16,6 @@ static int PanelCw, PanelCh;
 
 static const char* const PresetNames[7] = {"Manual", "ECG", "B.P.", "Square", "Random", "WhiteNoise", "SINC"};
 
-static void MeasureText(HWND hwnd, int* cw, int* ch)
-{
-    HDC dc = GetDC(hwnd);
-    TEXTMETRICA tm;
-    GetTextMetricsA(dc, &tm);
-    ReleaseDC(hwnd, dc);
-    *cw = tm.tmAveCharWidth;
-    *ch = tm.tmHeight + tm.tmExternalLeading;
-}
-
 // Gives every bar the position of its settings variable (a position outside
 // the range shows at the bar's nearest end).
 static void ShowPositions()
@@ -38,7 +28,7 @@ static void ShowPositions()
 
 static void PanelCreate(HWND hwnd)
 {
-    MeasureText(hwnd, &PanelCw, &PanelCh);
+    MeasureWindowText(hwnd, &PanelCw, &PanelCh);
     PauseBox = CreateControl(hwnd, "BUTTON", "PAUSE", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_TOP,
                              IdPauseBox, Instance);
     for (int i = 0; i < 7; ++i)

@@ -22,16 +22,6 @@ void CreateHarmonicTools()
     VerticalArial12 = MakeVerticalFont("ARIAL", 12);
 }
 
-static void MeasureText(HWND hwnd, int* cw, int* ch)
-{
-    HDC dc = GetDC(hwnd);
-    TEXTMETRICA tm;
-    GetTextMetricsA(dc, &tm);
-    ReleaseDC(hwnd, dc);
-    *cw = tm.tmAveCharWidth;
-    *ch = tm.tmHeight + tm.tmExternalLeading;
-}
-
 static void Axes(HDC dc, int x0, int y, int length, int yEnd)
 {
     MoveToEx(dc, x0, y, nullptr);
@@ -112,7 +102,7 @@ LRESULT CALLBACK MdiFourierPlotChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
     case WM_CREATE:
         ChildRecordCreate(hwnd);
         MakeScreenCanvas(hwnd, FourierCanvas);
-        MeasureText(hwnd, &FourierCw, &FourierCh);
+        MeasureWindowText(hwnd, &FourierCw, &FourierCh);
         return 0;
     case WM_SIZE:
     case WM_MOVE:
@@ -202,7 +192,7 @@ LRESULT CALLBACK MdiTimeSignalsChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
     case WM_CREATE:
         ChildRecordCreate(hwnd);
         MakeScreenCanvas(hwnd, TimeCanvas);
-        MeasureText(hwnd, &TimeCw, &TimeCh);
+        MeasureWindowText(hwnd, &TimeCw, &TimeCh);
         return 0;
     case WM_SIZE:
     case WM_MOVE:

@@ -10,16 +10,6 @@
 #include "shell.h"
 #include "tools.h"
 
-static void MeasureText(HWND hwnd, int* cw, int* th)
-{
-    HDC dc = GetDC(hwnd);
-    TEXTMETRICA tm;
-    GetTextMetricsA(dc, &tm);
-    ReleaseDC(hwnd, dc);
-    *cw = tm.tmAveCharWidth;
-    *th = tm.tmHeight + tm.tmExternalLeading;
-}
-
 static void InvalidateChild(int index)
 {
     if (HWND w = ChildWindow(index))
@@ -58,7 +48,7 @@ static void ShowSweep()
 
 static void PanelCreate(HWND hwnd)
 {
-    MeasureText(hwnd, &PanelCw, &PanelTh);
+    MeasureWindowText(hwnd, &PanelCw, &PanelTh);
     PauseBox = CreateControl(hwnd, "BUTTON", "HOLD", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_TOP, IdPauseBox,
                              Instance);
     for (int i = 0; i < 4; ++i)

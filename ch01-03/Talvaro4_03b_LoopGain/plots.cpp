@@ -51,16 +51,6 @@ HFONT ArialFont(int height)
     return LT.Arial[2];
 }
 
-static void MeasureText(HWND hwnd, int* cw, int* th)
-{
-    HDC dc = GetDC(hwnd);
-    TEXTMETRICA tm;
-    GetTextMetricsA(dc, &tm);
-    ReleaseDC(hwnd, dc);
-    *cw = tm.tmAveCharWidth;
-    *th = tm.tmHeight + tm.tmExternalLeading;
-}
-
 static void Line(HDC dc, int x1, int y1, int x2, int y2)
 {
     MoveToEx(dc, x1, y1, nullptr);
@@ -179,7 +169,7 @@ LRESULT CALLBACK MdiPoleZeroPlotsChildProc(HWND hwnd, UINT msg, WPARAM wParam, L
     case WM_CREATE:
         ChildRecordCreate(hwnd);
         MakeScreenCanvas(hwnd, PoleZeroCanvas);
-        MeasureText(hwnd, &PzCw, &PzTh);
+        MeasureWindowText(hwnd, &PzCw, &PzTh);
         ScaleBar = CreateControl(hwnd, "SCROLLBAR", "Scale", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_VERT,
                                  IdScaleBar, Instance);
         ScrollBarSetup(ScaleBar, ScaleRec, 0, 10, ScalePosition);
@@ -303,7 +293,7 @@ LRESULT CALLBACK MdiBodePlotsChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     case WM_CREATE:
         ChildRecordCreate(hwnd);
         MakeScreenCanvas(hwnd, BodeCanvas);
-        MeasureText(hwnd, &BCw, &BTh);
+        MeasureWindowText(hwnd, &BCw, &BTh);
         return 0;
     case WM_SIZE:
     case WM_MOVE:
@@ -414,7 +404,7 @@ LRESULT CALLBACK MdiOscilloscopeChildProc(HWND hwnd, UINT msg, WPARAM wParam, LP
     case WM_CREATE:
         ChildRecordCreate(hwnd);
         MakeScreenCanvas(hwnd, ScopeCanvas);
-        MeasureText(hwnd, &SCw, &STh);
+        MeasureWindowText(hwnd, &SCw, &STh);
         return 0;
     case WM_SIZE:
     case WM_MOVE:
