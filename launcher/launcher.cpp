@@ -35,8 +35,8 @@ void MakeDrawingTools() {
   TimesFont12 = MakeFont(12, "Times New Roman", FF_MODERN | VARIABLE_PITCH);
   TimesFont14 = MakeFont(14, "Times New Roman", FF_MODERN | VARIABLE_PITCH);
   TimesFont24 = MakeFont(24, "Times New Roman", FF_MODERN | VARIABLE_PITCH);
-  ArialFont14 = MakeFont(14, "ARIAL", FF_MODERN | VARIABLE_PITCH);
-  ArialFont16 = MakeFont(16, "ARIAL", FF_MODERN | VARIABLE_PITCH);
+  ArialFont14 = MakeFont(14, "ARIAL", FF_MODERN);
+  ArialFont16 = MakeFont(16, "ARIAL", FF_MODERN);
   BlackPen0 = CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
   BlackPen2 = CreatePen(PS_SOLID, 2, RGB(0, 0, 0));
   BlackPen4 = CreatePen(PS_SOLID, 4, RGB(0, 0, 0));
