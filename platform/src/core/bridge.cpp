@@ -146,7 +146,8 @@ class TopWidget : public QWidget {
     if (wnd(hwnd_)) PostMessageA(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
   }
   void changeEvent(QEvent* e) override {
-    if (e->type() == QEvent::ActivationChange && !g_ownActivation) {
+    // Under the driver's virtual clock the layer alone decides activation.
+    if (e->type() == QEvent::ActivationChange && !g_ownActivation && !virtualClock()) {
       Wnd* w = wnd(hwnd_);
       if (w) {
         if (isActiveWindow() && activeWindow() != w && w->enabled()) activate(w, WA_ACTIVE);

@@ -176,7 +176,8 @@ void activateNextAfter(Wnd* gone) {
   Wnd* cur = activeWindow();
   if (cur && cur != gone && cur->visible()) return;
   Wnd* next = nullptr;
-  if (gone && alive(gone->owner) && gone->owner->visible() && gone->owner->enabled()) next = gone->owner;
+  if (gone && alive(gone->owner) && gone->owner->visible() && gone->owner->enabled() && !gone->owner->destroying)
+    next = gone->owner;
   if (!next)
     for (Wnd* t : topLevels())
       if (t != gone && t->visible() && t->enabled() && !t->minimized() && !t->destroying) { next = t; break; }
@@ -458,7 +459,12 @@ HWND WINAPI SetActiveWindow(HWND h) {
   Wnd* w = wnd(h);
   if (!w) return nullptr;
   w = topOf(w);
-  if (!w->enabled() && !GetWindow(w->hwnd, GW_ENABLEDPOPUP)) return nullptr;
+  if (!w->enabled()) {
+    // A window a modal UI has disabled hands the activation to that UI.
+    Wnd* pop = wnd(GetWindow(w->hwnd, GW_ENABLEDPOPUP));
+    if (!pop) return nullptr;
+    w = pop;
+  }
   activate(w, WA_ACTIVE);
   return oldH;
 }

@@ -657,7 +657,7 @@ BOOL WINAPI DestroyWindow(HWND h) {
     callProc(xw, WM_DESTROY, 0, 0);
   }
   if (W(h)) destroyWnd(w);
-  if (wasActive) activateNextAfter(nullptr);
+  if (wasActive) activateNextAfter(w);   // w stays readable until the queue is next idle
   return TRUE;
 }
 
