@@ -150,3 +150,26 @@ TEST(LoopProgram, ExitWritesNoSettings)
     });
     EXPECT_FALSE(progtest::FileExists(SettingsName));
 }
+
+TEST(LoopProgram, HoldingTheScaleArrowMinimisesAndRestoresItsOwnWindow)
+{
+    progtest::FreshDirectory();
+    progtest::Run(&WinMain, [] {
+        HWND plot = Child(1);
+        HWND bar = progtest::Control(plot, IdScaleBar);
+        const RECT before = driver::windowRect(plot);
+        const RECT br = driver::clientRect(bar);
+        // Hold the bar's up arrow: every step (the first and the auto-repeats)
+        // minimises and restores the window the bar lives in, mid-gesture.
+        driver::mouseDown(bar, br.right / 2, 3);
+        driver::runFor(600);
+        driver::mouseUp(bar, br.right / 2, 3);
+        driver::pump();
+        EXPECT_LT(Ui(ScalePosition), 9);
+        EXPECT_FALSE(driver::onUi<BOOL>([plot] { return IsIconic(plot); }));
+        const RECT after = driver::windowRect(plot);
+        EXPECT_EQ(after.right - after.left, before.right - before.left);
+        EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+        driver::runTicks(10);
+    });
+}
