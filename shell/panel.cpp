@@ -2,6 +2,8 @@
 // pause box and legend.
 #include "panel.h"
 
+#include <cstdint>
+
 #include "shell.h"
 
 #include <stdarg.h>
@@ -89,11 +91,12 @@ int ScrollStep(HWND bar, const ScrollBarRecord& rec, int position, WPARAM wParam
     const int maximum = rec.info.nMax;
     const int page = static_cast<int>(rec.info.nPage);
     switch (LOWORD(wParam)) {
+    // Widened, so a settings value at the ends of the int range cannot overflow.
     case SB_LINEUP:
-        position = position - page < minimum ? minimum : position - page;
+        position = static_cast<int64_t>(position) - page < minimum ? minimum : position - page;
         break;
     case SB_LINEDOWN:
-        position = position + page > maximum ? maximum : position + page;
+        position = static_cast<int64_t>(position) + page > maximum ? maximum : position + page;
         break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK:
