@@ -441,7 +441,7 @@ HWND childById(HWND parent, int id) {
 
 void registerButton() {
   WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS;
+  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;   // a resized control is redrawn whole
   wc.lpfnWndProc = buttonProc;
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.lpszClassName = "BUTTON";

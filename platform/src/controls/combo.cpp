@@ -1208,7 +1208,7 @@ void listBarRedraw(HWND list) { repaintList(list); }
 
 void registerCombo() {
   WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS;
+  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;   // a resized control is redrawn whole
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.lpfnWndProc = comboProc;
   wc.lpszClassName = "COMBOBOX";

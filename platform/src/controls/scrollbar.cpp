@@ -626,7 +626,7 @@ void redrawBar(HWND h, int nBar) { barRedraw(refFor(h, nBar)); }
 
 void registerScrollBar() {
   WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS;
+  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;   // a resized control is redrawn whole
   wc.lpfnWndProc = scrollBarProc;
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.lpszClassName = "SCROLLBAR";

@@ -143,7 +143,7 @@ LRESULT CALLBACK staticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 void registerStatic() {
   WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS;
+  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;   // a resized control is redrawn whole
   wc.lpfnWndProc = staticProc;
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   wc.lpszClassName = "STATIC";
