@@ -294,10 +294,9 @@ RunResult runWinMain(WinMainFn winMain, const std::function<void()>& script, con
   th.join();
   layer::setIdleHook(nullptr);
   s.running = false;
-  // Windows the program left behind go, so a later run starts clean.
-  std::vector<HWND> tops;
-  for (layer::Wnd* t : layer::core::topLevels()) tops.push_back(t->hwnd);
-  for (HWND h : tops) DestroyWindow(h);
+  // Windows the program left behind go without messages, as when a process
+  // ends, so a later run starts clean.
+  layer::core::discardAllWindows();
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
   return RunResult{code, s.endedByDriver};

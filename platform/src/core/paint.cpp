@@ -116,7 +116,9 @@ QRect captionButton(Wnd* w, int ht) {
 
 void resizeSurface(Wnd* w) {
   std::lock_guard<std::recursive_mutex> g(screenLock());
-  QSize want(std::max(0, w->width()), std::max(0, w->height()));
+  // Surfaces are bounded: a window larger than any screen keeps pixels for
+  // the part a screen could show.
+  QSize want(std::clamp(w->width(), 0, 8192), std::clamp(w->height(), 0, 8192));
   if (w->surface.size() == want) return;
   QImage n(want, QImage::Format_RGB32);
   n.fill(backgroundOf(w));
@@ -251,7 +253,7 @@ void composeTop(Wnd* top, const QRect& r0) {
   QRect r;
   {
     std::lock_guard<std::recursive_mutex> g(screenLock());
-    QSize sz(std::max(0, top->width()), std::max(0, top->height()));
+    QSize sz(std::clamp(top->width(), 0, 8192), std::clamp(top->height(), 0, 8192));
     r = r0;
     if (top->screen.size() != sz) {
       top->screen = QImage(sz, QImage::Format_RGB32);

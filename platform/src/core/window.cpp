@@ -610,6 +610,27 @@ void destroyWnd(Wnd* w) {
 }  // namespace
 
 namespace layer::core {
+// The windows a program leaves when it ends go without messages, as when a
+// process exits.
+void discardAllWindows() {
+  std::vector<Wnd*> order;
+  for (Wnd* t : std::vector<Wnd*>(topLevels())) collectPostOrder(t, order);
+  for (Wnd* x : order) {
+    windowGoing(x);
+    windowDestroying(x->hwnd);
+    killTimersOf(x->hwnd);
+    dropPostedFor(x->hwnd);
+  }
+  std::lock_guard<std::recursive_mutex> g(screenLock());
+  for (Wnd* x : order) {
+    x->destroyed = true;
+    if (x->widget) bridgeDestroy(x);
+    unlink(x);
+    handleFree(reinterpret_cast<uintptr_t>(x->hwnd));
+    g_graveyard.emplace_back(x);
+  }
+}
+
 void collectGraveyard() {
   std::lock_guard<std::recursive_mutex> g(screenLock());
   g_graveyard.clear();

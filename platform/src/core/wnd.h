@@ -140,6 +140,9 @@ void activateNextAfter(Wnd* gone);
 void killTimersOf(HWND hwnd);
 void dropPostedFor(HWND hwnd);
 
+// Drops every window without messages (the test driver, after a program ended).
+void discardAllWindows();
+
 // The layer's start (QApplication, classes); safe to call more than once.
 void ensureStarted();
 }  // namespace core
