@@ -126,6 +126,16 @@ bool idleHook() {
   }
 }
 
+// Direct mode: a modal loop (box, dialog, menu, move loop) that waits with
+// no timer running can never end, since the test's own thread runs it.
+bool directIdleHook() {
+  if (layer::nextTimerDueMs() != UINT64_MAX) return false;
+  ADD_FAILURE() << "a modal loop waits for input that cannot come in direct mode; "
+                   "answer it with driver::answerModals or run the program with driver::runWinMain";
+  PostQuitMessage(0);
+  return true;
+}
+
 // Steps that inject something and complete when the queue has taken it.
 std::function<bool()> injectStep(std::function<void()> inject) {
   auto started = std::make_shared<bool>(false);
@@ -192,6 +202,7 @@ void init() {
   s.ui = std::this_thread::get_id();
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   layer::startLayer(true);
+  layer::setIdleHook(&directIdleHook);
   layer::setTraceHook([](const layer::TraceEntry& e) {
     State& s = st();
     if (e.msg == WM_TIMER && e.dispatched &&
@@ -292,7 +303,7 @@ RunResult runWinMain(WinMainFn winMain, const std::function<void()>& script, con
     s.cv.notify_all();
   }
   th.join();
-  layer::setIdleHook(nullptr);
+  layer::setIdleHook(&directIdleHook);
   s.running = false;
   // Windows the program left behind go without messages, as when a process
   // ends, so a later run starts clean.

@@ -19,6 +19,11 @@
 //      driver::runFor(100);            // 100 ms of virtual time, timers fire exactly
 //      driver::click(w, 10, 10);       // press and release at client (10, 10)
 //
+//    In direct mode nothing can answer a modal loop from outside (the test's
+//    thread runs it): answer boxes and dialogs with answerModals, and drag
+//    captions or sizing borders only under runWinMain. A modal loop that
+//    waits with no timer running fails the test and is ended with WM_QUIT.
+//
 // 2. A program: driver::runWinMain(&WinMain, script) runs the program's
 //    WinMain on the test thread, unchanged, and the script on a second
 //    thread. Each driver call the script makes is carried out on the
