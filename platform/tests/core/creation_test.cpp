@@ -154,3 +154,20 @@ TEST(Tree, WindowWordsIdsAndText) {
   EXPECT_TRUE(GetWindowLongA(frame, GWL_STYLE) & WS_CAPTION);
   DestroyWindow(frame);
 }
+
+TEST(Creation, FailureInjectionForRegistrationAndTimers) {
+  fx::registerClasses();
+  setenv("WINLAYER_FAIL_REGISTERCLASS", "Other,InjectedFrame", 1);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "injectedframe";
+  EXPECT_EQ(RegisterClassA(&wc), 0);
+  wc.lpszClassName = "NotListed";
+  EXPECT_NE(RegisterClassA(&wc), 0);
+  unsetenv("WINLAYER_FAIL_REGISTERCLASS");
+  HWND w = fx::makeChild(fx::makeFrame(), 1, 0, 0, 5, 5);
+  setenv("WINLAYER_FAIL_SETTIMER", "1", 1);
+  EXPECT_EQ(SetTimer(w, 1, 100, nullptr), 0u);
+  unsetenv("WINLAYER_FAIL_SETTIMER");
+  EXPECT_EQ(SetTimer(w, 1, 100, nullptr), 1u);
+}
