@@ -79,7 +79,7 @@ struct ModalEvent {
   // loop runs and the script may answer through input.
   mutable bool answered = false;
   mutable int answer = 0;
-  mutable std::string answerText;
+  mutable std::string answerText = std::string();
 };
 // The driver may answer a modal UI by script; the box/dialog area calls this
 // once after it is shown and then runs its loop.
