@@ -200,9 +200,6 @@ void trackSystemMenu(HWND hwnd, POINT screenPt);
 bool iconImage(HICON icon, int size, QImage* out);
 // The standard cursor id (32512 = IDC_ARROW ...) of a cursor handle, 0 if none.
 int cursorId(HCURSOR cursor);
-// Registers "MDICLIENT" (and any other class of this area) for the process.
-// Core calls it once at start, after registerControlClasses.
-void registerMdiClasses();
 // Registers "MDICLIENT", the dialog class "#32770" and the menu class "#32768"
 // for the process. Core calls it once when the layer starts, before WinMain;
 // calling it again is harmless.
