@@ -553,6 +553,30 @@ bool modalOpen() {
   return open;
 }
 
+namespace {
+bool answerStep(std::function<bool()> answer) {
+  bool ok = false;
+  auto started = std::make_shared<bool>(false);
+  exec([&ok, answer, started] {
+    if (!*started) {
+      *started = true;
+      ok = answer();
+      return false;
+    }
+    return layer::queueIdle();
+  });
+  return ok;
+}
+}  // namespace
+
+bool pressModalButton(int id) { return answerStep([id] { return layer::answerButton(id); }); }
+bool chooseMenuItem(UINT id) { return answerStep([id] { return layer::answerMenu(id); }); }
+bool answerOpenFile(const char* path) {
+  std::string p = path ? path : "";
+  bool cancel = path == nullptr;
+  return answerStep([p, cancel] { return layer::answerOpenFile(cancel ? nullptr : p.c_str()); });
+}
+
 // ------------------------------------------------------------ message trace
 void traceStart() {
   onUi([] {

@@ -68,7 +68,7 @@
 // Pictures:    capture(h) -> QImage (window and children as shown, any thread),
 //              savePng(h, path), saveOnFailure(h, name)
 // Modal UI:    answerModals(fn), answerMessageBoxes(id), modalLog(), clearModalLog(),
-//              modalOpen()
+//              modalOpen(), pressModalButton(id), chooseMenuItem(id), answerOpenFile(path)
 // Trace:       traceStart(), traceStop(), trace(), traceClear(), countMessages(h, msg)
 //
 // All input goes through layer::inputMouse/inputKey, the same path as the Qt
@@ -181,6 +181,13 @@ void answerMessageBoxes(int id);
 std::vector<ModalRecord> modalLog();
 void clearModalLog();
 bool modalOpen();
+// While a modal UI is open (from the script): the topmost box or dialog acts
+// as if its button `id` were clicked; the open menu chooses command `id` (0
+// closes it); the open file dialog returns `path` (nullptr: Cancel). Each
+// returns false when no such UI is open, and comes back once the queue is idle.
+bool pressModalButton(int id);
+bool chooseMenuItem(UINT id);
+bool answerOpenFile(const char* path);
 
 // ------------------------------------------------------------ message trace
 void traceStart();

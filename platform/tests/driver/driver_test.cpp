@@ -112,3 +112,45 @@ TEST(DriverModal, AnswererClosesTheBoxAtOnce) {
     EXPECT_EQ(log[0].answer, IDCANCEL);
   });
 }
+
+namespace {
+int g_mbResult = 0;
+LRESULT CALLBACK mbProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_COMMAND) {
+    g_mbResult = MessageBoxA(h, "Hello", "Caption", MB_OKCANCEL);
+    return 0;
+  }
+  if (m == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcA(h, m, wp, lp);
+}
+int WINAPI mbMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = mbProc;
+  wc.lpszClassName = "FxMbFrame";
+  RegisterClassA(&wc);
+  HWND f = CreateWindowA("FxMbFrame", "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  ShowWindow(f, show);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return int(msg.wParam);
+}
+}  // namespace
+
+TEST(DriverModal, ScriptPressesAMessageBoxButton) {
+  driver::runWinMain(&mbMain, [] {
+    HWND f = driver::findWindow("FxMbFrame");
+    driver::onUi([f] { PostMessageA(f, WM_COMMAND, 1, 0); });
+    ASSERT_TRUE(driver::modalOpen());
+    EXPECT_TRUE(driver::pressModalButton(IDCANCEL));
+    EXPECT_FALSE(driver::modalOpen());
+    EXPECT_EQ(driver::onUi<int>([] { return g_mbResult; }), IDCANCEL);
+    auto log = driver::modalLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].caption, "Caption");
+    EXPECT_EQ(log[0].text, "Hello");
+    EXPECT_EQ(log[0].flags, UINT(MB_OKCANCEL));
+  });
+}
