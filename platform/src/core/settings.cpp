@@ -1,4 +1,16 @@
 // The layer's own settings: environment variables with the WINLAYER_ prefix.
+//
+// The window manager's and the test driver's:
+//   WINLAYER_TRACE=<file>             every call of a window procedure, one line each
+//   WINLAYER_FAIL_REGISTERCLASS=<names> class registration fails for these class
+//                                     names (comma-separated, any case; "*" or "1": all)
+//   WINLAYER_FAIL_SETTIMER=1          every SetTimer fails (returns 0)
+//   WINLAYER_CLOCK_SCALE=<factor>     the real clock runs this many times faster
+//                                     (timers, GetTickCount, Sleep) for long runs
+//   WINLAYER_NO_WINDOWS=1             no Qt windows: the layer composes its windows
+//                                     but shows none (captures still work)
+//   WINLAYER_SHOT_DIR=<dir>           where the driver saves a failed test's capture
+//                                     (default ./test-shots)
 #include "layer.h"
 
 #include <cstdlib>
