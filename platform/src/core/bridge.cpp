@@ -276,6 +276,20 @@ void setWidgetTitle(Wnd* w) {
   if (w->widget) w->widget->setWindowTitle(QString::fromLatin1(t.c_str()));
 }
 
+// The pointer's shape over the sizing frame and elsewhere.
+void bridgeCursor(Wnd* top, int ht) {
+  if (!top || !top->widget) return;
+  Qt::CursorShape c = Qt::ArrowCursor;
+  switch (ht) {
+    case HTLEFT: case HTRIGHT: c = Qt::SizeHorCursor; break;
+    case HTTOP: case HTBOTTOM: c = Qt::SizeVerCursor; break;
+    case HTTOPLEFT: case HTBOTTOMRIGHT: c = Qt::SizeFDiagCursor; break;
+    case HTTOPRIGHT: case HTBOTTOMLEFT: c = Qt::SizeBDiagCursor; break;
+    default: break;
+  }
+  if (top->widget->cursor().shape() != c) top->widget->setCursor(c);
+}
+
 QWidget* topWidget(HWND hwnd) {
   Wnd* w = wnd(hwnd);
   return w ? w->widget : nullptr;

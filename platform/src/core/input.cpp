@@ -15,6 +15,7 @@ namespace layer {
 void wakeQueue();
 namespace core {
 void raiseTop(Wnd* top);
+void bridgeCursor(Wnd* top, int ht);
 namespace {
 
 struct Raw {
@@ -259,6 +260,7 @@ bool convert(const Raw& r, MSG* out) {
     }
     if (ht == HTTRANSPARENT) return false;
     Wnd* top = topOf(target);
+    if (r.msg == WM_MOUSEMOVE) bridgeCursor(top, ht);
     if (!top->enabled() || !target->enabled()) {
       // A modal window owns the input: a press brings it forward.
       if (press)

@@ -33,6 +33,18 @@ TEST(Queue, PostedThenInputThenPaintThenTimer) {
   auto got = dispatchedTo(child, driver::trace());
   std::vector<UINT> want{WM_USER + 1, WM_USER + 2, WM_KEYDOWN, WM_CHAR, WM_PAINT, WM_TIMER};
   EXPECT_EQ(got, want);
+  // WM_QUIT comes after posted messages and before paints.
+  InvalidateRect(child, nullptr, FALSE);
+  PostQuitMessage(3);
+  PostMessageA(child, WM_USER + 3, 0, 0);
+  MSG m;
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, UINT(WM_USER + 3));
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, UINT(WM_QUIT));
+  EXPECT_EQ(m.wParam, WPARAM(3));
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, UINT(WM_PAINT));
   DestroyWindow(frame);
 }
 
