@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -18,7 +19,8 @@ void FreshDirectory(const char* settingsName, const std::string& contents)
     for (char& c : name)
         if (c == '/')
             c = '_';
-    const fs::path dir = fs::temp_directory_path() / name;
+    // The process id keeps runs of the same test from other build folders apart.
+    const fs::path dir = fs::temp_directory_path() / (name + "_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::current_path(dir);

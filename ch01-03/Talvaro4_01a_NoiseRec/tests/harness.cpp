@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <cstdlib>
-#include <sstream>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -49,14 +48,6 @@ void WriteFile(const char* name, const std::string& bytes)
     std::ofstream(name, std::ios::binary) << bytes;
 }
 
-std::string ReadFile(const char* name)
-{
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 driver::RunResult RunProgram(const std::function<void()>& script)
 {
     driver::init();
@@ -77,16 +68,6 @@ LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 void Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     driver::onUi([&] { PostMessageA(hwnd, msg, wParam, lParam); });
-}
-
-bool Checked(HWND button)
-{
-    return Send(button, BM_GETCHECK) == BST_CHECKED;
-}
-
-bool Enabled(HWND window)
-{
-    return driver::onUi<bool>([&] { return IsWindowEnabled(window) != FALSE; });
 }
 
 bool Alive(HWND window)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "program_testing.h"
 
 namespace harness {
 
@@ -19,7 +20,7 @@ namespace harness {
 void EnterFreshDirectory(bool withPicture);
 // A file of the current directory, byte for byte.
 void WriteFile(const char* name, const std::string& bytes);
-std::string ReadFile(const char* name);
+using progtest::ReadFile;
 
 // Runs the program's WinMain with the script (every message box answered
 // with OK) and returns how it ended.
@@ -28,8 +29,8 @@ driver::RunResult RunProgram(const std::function<void()>& script);
 // Win32 calls from the script, carried out on the program's thread.
 LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 void Post(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
-bool Checked(HWND button);
-bool Enabled(HWND window);
+using progtest::Checked;
+using progtest::Enabled;
 bool Alive(HWND window);
 HWND Focus();
 HWND Item(HWND parent, int id);

@@ -6,21 +6,21 @@
 
 #include <climits>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "driver.h"
+#include "program_testing.h"
 #include "shell.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);
 
-namespace fs = std::filesystem;
-
 namespace {
+
+using progtest::Checked;
+using progtest::ClickCentre;
+using progtest::Enabled;
+using progtest::Ui;
 
 const char* const SettingsName = "Talvaro3_SlopeCraft.cfg";
 
@@ -28,35 +28,15 @@ const char* const SettingsName = "Talvaro3_SlopeCraft.cfg";
 // file when one is given.
 void FreshDirectory(const char* settings)
 {
-    const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("lineartune_") + t->test_suite_name() + "_" + t->name();
-    for (char& c : name)
-        if (c == '/')
-            c = '_';
-    const fs::path dir = fs::temp_directory_path() / (name + "_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::current_path(dir);
-    if (settings)
-        std::ofstream(SettingsName, std::ios::binary) << settings;
+    progtest::FreshDirectory(settings ? SettingsName : nullptr, settings ? settings : "");
 }
 
-std::string ReadSettings()
-{
-    std::ifstream f(SettingsName, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
+std::string ReadSettings() { return progtest::ReadFile(SettingsName); }
 
 void RunProgram(const char* settings, const std::function<void()>& script)
 {
     FreshDirectory(settings);
-    const driver::RunResult r = driver::runWinMain(&WinMain, script);
-    EXPECT_EQ(r.exitCode, 0);
-}
-
-template <class T> T Ui(const T& variable)
-{
-    return driver::onUi<T>([&] { return variable; });
+    progtest::Run(&WinMain, script);
 }
 
 template <size_t N> std::vector<HWND> Group(const HWND (&group)[N])
@@ -65,30 +45,10 @@ template <size_t N> std::vector<HWND> Group(const HWND (&group)[N])
 }
 
 HWND Child(int i) { return driver::onUi<HWND>([i] { return ChildWindows[i]; }); }
-HWND InputControl(int id) { return driver::findControl(Child(0), id); }
-HWND FilterControl(int id) { return driver::findControl(Child(1), id); }
+HWND InputControl(int id) { return progtest::Control(Child(0), id); }
+HWND FilterControl(int id) { return progtest::Control(Child(1), id); }
 HWND Focus() { return driver::onUi<HWND>([] { return GetFocus(); }); }
-
-void ClickCentre(HWND h)
-{
-    const RECT r = driver::clientRect(h);
-    driver::click(h, r.right / 2, r.bottom / 2);
-}
-
-bool Checked(HWND h)
-{
-    return driver::onUi<LRESULT>([h] { return SendMessageA(h, BM_GETCHECK, 0, 0); }) == BST_CHECKED;
-}
-
-bool Enabled(HWND h)
-{
-    return driver::onUi<BOOL>([h] { return IsWindowEnabled(h); }) != FALSE;
-}
-
-void Command(int id)
-{
-    driver::onUi([id] { SendMessageA(FrameWindow, WM_COMMAND, static_cast<WPARAM>(id), 0); });
-}
+void Command(int id) { progtest::Command(Ui(FrameWindow), id); }
 
 // Sizes a child so that its client area is w × h.
 void SetClientSize(int child, int w, int h)
