@@ -25,16 +25,6 @@ int PointX[InputOutputRingLength];
 int Mx, My;
 int G;
 
-void MeasureFont(HWND hwnd)
-{
-    HDC dc = GetDC(hwnd);
-    TEXTMETRICA tm = {};
-    GetTextMetricsA(dc, &tm);
-    ReleaseDC(hwnd, dc);
-    Cw = tm.tmAveCharWidth;
-    Ch = tm.tmHeight + tm.tmExternalLeading;
-}
-
 void Layout(HWND hwnd)
 {
     RECT rc;
@@ -164,7 +154,7 @@ LRESULT CALLBACK MdiInputOutputSignalsChildProc(HWND hwnd, UINT msg, WPARAM wPar
     case WM_SIZE:
     case WM_MOVE:
         ChildRecordUpdate(hwnd);
-        MeasureFont(hwnd);
+        MeasureWindowText(hwnd, &Cw, &Ch);
         MakeScreenCanvas(hwnd, Canvas);
         Layout(hwnd);
         return 0;

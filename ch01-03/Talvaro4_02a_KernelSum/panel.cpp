@@ -126,22 +126,14 @@ static void PanelCreate(HWND hwnd)
     // The hold box starts unchecked, "Run\nCalc" unchecked and enabled.
 }
 
-static int CharHeight(HWND hwnd)
-{
-    HDC dc = GetDC(hwnd);
-    TEXTMETRICA tm = {};
-    GetTextMetricsA(dc, &tm);
-    ReleaseDC(hwnd, dc);
-    return tm.tmHeight + tm.tmExternalLeading;
-}
-
 static void PanelLayout(HWND hwnd)
 {
     RECT rc;
     GetClientRect(hwnd, &rc);
     const int W = rc.right - rc.left;
     const int H = rc.bottom - rc.top;
-    const int ch = CharHeight(hwnd);
+    int cw, ch;
+    MeasureWindowText(hwnd, &cw, &ch);
     const int u = W / 48;
     const int v = H / 48;
     const int row = 5 * ch / 4;

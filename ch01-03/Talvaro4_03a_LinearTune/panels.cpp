@@ -18,11 +18,9 @@ struct FontSize {
 
 FontSize Measure(HWND hwnd)
 {
-    HDC dc = GetDC(hwnd);
-    TEXTMETRICA tm = {};
-    GetTextMetricsA(dc, &tm);
-    ReleaseDC(hwnd, dc);
-    return FontSize{tm.tmAveCharWidth, tm.tmHeight + tm.tmExternalLeading};
+    FontSize f;
+    MeasureWindowText(hwnd, &f.cw, &f.ch);
+    return f;
 }
 
 void ClientSize(HWND hwnd, int& W, int& H)

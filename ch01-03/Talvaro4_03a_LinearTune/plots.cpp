@@ -22,12 +22,7 @@ struct Plot {
 
 void CreatePlot(HWND hwnd, Plot& p)
 {
-    HDC dc = GetDC(hwnd);
-    TEXTMETRICA tm = {};
-    GetTextMetricsA(dc, &tm);
-    ReleaseDC(hwnd, dc);
-    p.cw = tm.tmAveCharWidth;
-    p.ch = tm.tmHeight + tm.tmExternalLeading;
+    MeasureWindowText(hwnd, &p.cw, &p.ch);
     MakeScreenCanvas(hwnd, p.canvas);
 }
 
