@@ -570,6 +570,34 @@ bool injected(const char* name, MMRESULT fallback, MMRESULT* r) {
   return true;
 }
 
+// Header preparation is the same for both directions once the handle is known.
+MMRESULT prepareHeader(LPWAVEHDR h, const char* name) {
+  if (!h || (!h->lpData && h->dwBufferLength)) return MMSYSERR_INVALPARAM;
+  MMRESULT r;
+  if (injected(name, MMSYSERR_NOMEM, &r)) return r;
+  hdrSet(h, WHDR_PREPARED);
+  return MMSYSERR_NOERROR;
+}
+
+MMRESULT unprepareHeader(LPWAVEHDR h) {
+  if (!h) return MMSYSERR_INVALPARAM;
+  if (hdrFlags(h) & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
+  hdrClear(h, WHDR_PREPARED);
+  return MMSYSERR_NOERROR;
+}
+
+// A position of frames in the unit asked for; bytes when the unit is unknown.
+void setTime(LPMMTIME t, uint64_t frames, const Format& fmt) {
+  switch (t->wType) {
+    case TIME_SAMPLES: t->u.sample = DWORD(frames); break;
+    case TIME_MS: t->u.ms = DWORD(frames * 1000 / fmt.rate); break;
+    default:
+      t->wType = TIME_BYTES;
+      t->u.cb = DWORD(frames * fmt.align());
+      break;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- layer hooks
@@ -644,19 +672,12 @@ MMRESULT WINAPI waveOutOpen(LPHWAVEOUT phwo, UINT id, LPCWAVEFORMATEX pwfx, DWOR
 
 MMRESULT WINAPI waveOutPrepareHeader(HWAVEOUT hwo, LPWAVEHDR h, UINT) {
   if (!outOf(hwo)) return MMSYSERR_INVALHANDLE;
-  if (!h || (!h->lpData && h->dwBufferLength)) return MMSYSERR_INVALPARAM;
-  MMRESULT r;
-  if (injected("waveOutPrepareHeader", MMSYSERR_NOMEM, &r)) return r;
-  hdrSet(h, WHDR_PREPARED);
-  return MMSYSERR_NOERROR;
+  return prepareHeader(h, "waveOutPrepareHeader");
 }
 
 MMRESULT WINAPI waveOutUnprepareHeader(HWAVEOUT hwo, LPWAVEHDR h, UINT) {
   if (!outOf(hwo)) return MMSYSERR_INVALHANDLE;
-  if (!h) return MMSYSERR_INVALPARAM;
-  if (hdrFlags(h) & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
-  hdrClear(h, WHDR_PREPARED);
-  return MMSYSERR_NOERROR;
+  return unprepareHeader(h);
 }
 
 MMRESULT WINAPI waveOutWrite(HWAVEOUT hwo, LPWAVEHDR h, UINT) {
@@ -755,14 +776,7 @@ MMRESULT WINAPI waveOutGetPosition(HWAVEOUT hwo, LPMMTIME t, UINT) {
     o->service();
     frames = o->played;
   }
-  switch (t->wType) {
-    case TIME_SAMPLES: t->u.sample = DWORD(frames); break;
-    case TIME_MS: t->u.ms = DWORD(frames * 1000 / o->fmt.rate); break;
-    default:
-      t->wType = TIME_BYTES;
-      t->u.cb = DWORD(frames * o->fmt.align());
-      break;
-  }
+  setTime(t, frames, o->fmt);
   return MMSYSERR_NOERROR;
 }
 
@@ -858,19 +872,12 @@ MMRESULT WINAPI waveInOpen(LPHWAVEIN phwi, UINT id, LPCWAVEFORMATEX pwfx, DWORD_
 
 MMRESULT WINAPI waveInPrepareHeader(HWAVEIN hwi, LPWAVEHDR h, UINT) {
   if (!inOf(hwi)) return MMSYSERR_INVALHANDLE;
-  if (!h || (!h->lpData && h->dwBufferLength)) return MMSYSERR_INVALPARAM;
-  MMRESULT r;
-  if (injected("waveInPrepareHeader", MMSYSERR_NOMEM, &r)) return r;
-  hdrSet(h, WHDR_PREPARED);
-  return MMSYSERR_NOERROR;
+  return prepareHeader(h, "waveInPrepareHeader");
 }
 
 MMRESULT WINAPI waveInUnprepareHeader(HWAVEIN hwi, LPWAVEHDR h, UINT) {
   if (!inOf(hwi)) return MMSYSERR_INVALHANDLE;
-  if (!h) return MMSYSERR_INVALPARAM;
-  if (hdrFlags(h) & WHDR_INQUEUE) return WAVERR_STILLPLAYING;
-  hdrClear(h, WHDR_PREPARED);
-  return MMSYSERR_NOERROR;
+  return unprepareHeader(h);
 }
 
 MMRESULT WINAPI waveInAddBuffer(HWAVEIN hwi, LPWAVEHDR h, UINT) {
@@ -951,14 +958,7 @@ MMRESULT WINAPI waveInGetPosition(HWAVEIN hwi, LPMMTIME t, UINT) {
     i->service();
     frames = i->position;
   }
-  switch (t->wType) {
-    case TIME_SAMPLES: t->u.sample = DWORD(frames); break;
-    case TIME_MS: t->u.ms = DWORD(frames * 1000 / i->fmt.rate); break;
-    default:
-      t->wType = TIME_BYTES;
-      t->u.cb = DWORD(frames * i->fmt.align());
-      break;
-  }
+  setTime(t, frames, i->fmt);
   return MMSYSERR_NOERROR;
 }
 
