@@ -269,18 +269,26 @@ static CommPort* portOf(HANDLE h) {
   return p;
 }
 
-BOOL WINAPI GetCommState(HANDLE h, LPDCB dcb) {
+// The port of h with its terminal attributes, for a call given a DCB; null,
+// with the last error set, when the handle, the DCB or the device fails.
+static CommPort* stateOf(HANDLE h, const DCB* dcb, termios* t) {
   CommPort* p = portOf(h);
-  if (!p) return FALSE;
+  if (!p) return nullptr;
   if (!dcb) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
+    return nullptr;
   }
-  termios t{};
-  if (tcgetattr(p->fd, &t) != 0) {
+  if (tcgetattr(p->fd, t) != 0) {
     kernel::setErrnoError(errno);
-    return FALSE;
+    return nullptr;
   }
+  return p;
+}
+
+BOOL WINAPI GetCommState(HANDLE h, LPDCB dcb) {
+  termios t{};
+  CommPort* p = stateOf(h, dcb, &t);
+  if (!p) return FALSE;
   *dcb = p->extra;
   dcb->DCBlength = sizeof(DCB);
   dcb->BaudRate = kernel::baudOf(cfgetospeed(&t));
@@ -312,17 +320,9 @@ BOOL WINAPI GetCommState(HANDLE h, LPDCB dcb) {
 }
 
 BOOL WINAPI SetCommState(HANDLE h, LPDCB dcb) {
-  CommPort* p = portOf(h);
-  if (!p) return FALSE;
-  if (!dcb) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
   termios t{};
-  if (tcgetattr(p->fd, &t) != 0) {
-    kernel::setErrnoError(errno);
-    return FALSE;
-  }
+  CommPort* p = stateOf(h, dcb, &t);
+  if (!p) return FALSE;
   speed_t speed;
   if (!kernel::speedOf(dcb->BaudRate, &speed) || dcb->ByteSize < 5 || dcb->ByteSize > 8 ||
       dcb->Parity > SPACEPARITY || dcb->StopBits > TWOSTOPBITS ||
