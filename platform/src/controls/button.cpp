@@ -59,13 +59,7 @@ void clearGroup(HWND h) {
 
 void paintButton(HWND h, HDC dc);
 
-void paintNow(HWND h) {
-  if (!IsWindowVisible(h)) return;
-  HDC dc = GetDC(h);
-  if (!dc) return;
-  paintButton(h, dc);
-  ReleaseDC(h, dc);
-}
+void paintNow(HWND h) { paintNowWith(h, paintButton); }
 
 // What a click does: automatic kinds change their check first, so that the
 // parent sees the new state inside its BN_CLICKED handler.
@@ -253,13 +247,7 @@ LRESULT CALLBACK buttonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCCREATE: g_buttons.make(h); break;
     case WM_NCDESTROY: g_buttons.drop(h); break;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      if (dc) paintButton(h, dc);
-      EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PAINT: return paintMessage(h, paintButton);
     case WM_SETTEXT: {
       LRESULT r = DefWindowProcA(h, msg, wp, lp);
       paintNow(h);

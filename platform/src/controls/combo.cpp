@@ -76,13 +76,6 @@ void paintCombo(HWND h, HDC dc);
 void paintList(HWND list, HDC dc);
 void paintEdit(HWND e, HDC dc);
 
-template <class F> void paintNowWith(HWND h, F f) {
-  if (!IsWindowVisible(h)) return;
-  HDC dc = GetDC(h);
-  if (!dc) return;
-  f(h, dc);
-  ReleaseDC(h, dc);
-}
 void repaintCombo(HWND h) { paintNowWith(h, paintCombo); }
 void repaintList(HWND l) { paintNowWith(l, paintList); }
 void repaintEdit(HWND e) { paintNowWith(e, paintEdit); }
@@ -556,13 +549,7 @@ LRESULT CALLBACK comboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      if (dc) paintCombo(h, dc);
-      EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PAINT: return paintMessage(h, paintCombo);
     case WM_SETFONT: {
       Combo* c = g_combos.get(h);
       if (!c) return 0;
@@ -871,13 +858,7 @@ LRESULT CALLBACK listProc(HWND l, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(l, &ps);
-      if (dc) paintList(l, dc);
-      EndPaint(l, &ps);
-      return 0;
-    }
+    case WM_PAINT: return paintMessage(l, paintList);
     case WM_MOUSEMOVE: {
       Combo* c = comboOfList(l);
       BarRef ref{BarRef::List, l, SB_VERT};
@@ -992,13 +973,7 @@ LRESULT CALLBACK editProc(HWND e, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_NCDESTROY: g_edits.drop(e); break;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(e, &ps);
-      if (dc) paintEdit(e, dc);
-      EndPaint(e, &ps);
-      return 0;
-    }
+    case WM_PAINT: return paintMessage(e, paintEdit);
     case WM_SETTEXT: {
       const char* s = reinterpret_cast<const char*>(lp);
       setEditText(e, s ? s : "", false);

@@ -65,6 +65,24 @@ void notifyParent(HWND h, int code);
 // Removes "&" prefixes the way DT_NOPREFIX-less text shows them: "&&" -> "&".
 std::string stripPrefix(const std::string& s);
 
+// Paints a control at once through a DC of its own; nothing while hidden.
+template <class F> void paintNowWith(HWND h, F paint) {
+  if (!IsWindowVisible(h)) return;
+  HDC dc = GetDC(h);
+  if (!dc) return;
+  paint(h, dc);
+  ReleaseDC(h, dc);
+}
+
+// WM_PAINT of a control: paints through BeginPaint and EndPaint.
+template <class F> LRESULT paintMessage(HWND h, F paint) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  if (dc) paint(h, dc);
+  EndPaint(h, &ps);
+  return 0;
+}
+
 // Internal registration pieces, one per source file.
 void registerButton();
 void registerStatic();

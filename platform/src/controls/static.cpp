@@ -83,26 +83,14 @@ void paintStatic(HWND h, HDC dc) {
   DrawTextA(dc, str.c_str(), -1, &tr, fmt);
 }
 
-void paintNow(HWND h) {
-  if (!IsWindowVisible(h)) return;
-  HDC dc = GetDC(h);
-  if (!dc) return;
-  paintStatic(h, dc);
-  ReleaseDC(h, dc);
-}
+void paintNow(HWND h) { paintNowWith(h, paintStatic); }
 
 LRESULT CALLBACK staticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_NCCREATE: g_statics.make(h); break;
     case WM_NCDESTROY: g_statics.drop(h); break;
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      if (dc) paintStatic(h, dc);
-      EndPaint(h, &ps);
-      return 0;
-    }
+    case WM_PAINT: return paintMessage(h, paintStatic);
     case WM_SETTEXT: {
       LRESULT r = DefWindowProcA(h, msg, wp, lp);
       paintNow(h);
