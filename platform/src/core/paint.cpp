@@ -456,8 +456,9 @@ HDC WINAPI GetDC(HWND h) {
   Wnd* w = h ? wnd(h) : desktop();
   if (!w) return nullptr;
   if (w == desktop()) {
-    // A screen DC: nothing is shown through it, but metrics work.
-    return CreateCompatibleDC(nullptr);
+    // A screen DC: nothing is shown through it, but metrics work and the
+    // bitmaps made compatible with it are colour.
+    return createScreenDC();
   }
   return createWindowDC(h, nullptr);
 }

@@ -73,7 +73,9 @@ uint64_t nowMs() {
 }
 bool virtualClock() { return g_virtual.load(); }
 void advanceVirtual(uint64_t ms) {
-  if (g_virtual.load()) g_virtualNow.fetch_add(ms);
+  if (!g_virtual.load()) return;
+  g_virtualNow.fetch_add(ms);
+  audioClockAdvanced();   // the null audio devices catch up with the jump at once
 }
 void setVirtualClock(bool on) { g_virtual.store(on); }
 
