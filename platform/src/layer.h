@@ -98,6 +98,9 @@ HINSTANCE processInstance();
 // palette) and registers the system classes; underDriver turns on the
 // virtual clock. Idempotent. The layer's main and the test driver call it.
 void startLayer(bool underDriver);
+// The desktop's session is ending: WM_QUERYENDSESSION to every top-level
+// window (until one refuses), then WM_ENDSESSION with whether it ends.
+bool sessionEnding();
 int runProcess(int argc, char** argv, int (*winMain)(HINSTANCE, HINSTANCE, LPSTR, int));
 // The screen: the fixed 1920 x 1080 headless screen (work area 1920 x 1040),
 // or the real primary screen's geometry and available geometry.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QSessionManager>
 #include <QStyleFactory>
 
 #include <cstdlib>
@@ -73,10 +74,30 @@ void startLayer(bool underDriver) {
   core::setSyncFlush(!underDriver && QGuiApplication::platformName() != "offscreen");
 }
 
+bool sessionEnding() {
+  std::vector<HWND> tops;
+  for (Wnd* t : core::topLevels()) tops.push_back(t->hwnd);
+  bool agreed = true;
+  for (HWND h : tops)
+    if (IsWindow(h) && !SendMessageA(h, WM_QUERYENDSESSION, 0, 0)) {
+      agreed = false;
+      break;
+    }
+  for (HWND h : tops)
+    if (IsWindow(h)) SendMessageA(h, WM_ENDSESSION, agreed ? TRUE : FALSE, 0);
+  return agreed;
+}
+
 int runProcess(int argc, char** argv, int (*winMain)(HINSTANCE, HINSTANCE, LPSTR, int)) {
   static int s_argc = argc;
   if (!QCoreApplication::instance()) new QApplication(s_argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+#ifndef QT_NO_SESSIONMANAGER
+  // The desktop's log-off or shutdown: the windows are asked first.
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {
+    if (!sessionEnding()) manager.cancel();
+  });
+#endif
   startLayer(false);
   static char empty[] = "";
   int code = winMain(processInstance(), nullptr, empty, SW_SHOWNORMAL);

@@ -171,3 +171,25 @@ TEST(Creation, FailureInjectionForRegistrationAndTimers) {
   unsetenv("WINLAYER_FAIL_SETTIMER");
   EXPECT_EQ(SetTimer(w, 1, 100, nullptr), 1u);
 }
+
+TEST(Session, QueryEndSessionThenEndSessionWithTheAnswer) {
+  fx::registerClasses();
+  HWND frame = fx::makeFrame();
+  static bool s_refuse;
+  fx::onMessage = [](HWND, UINT m, WPARAM, LPARAM, bool* handled) -> LRESULT {
+    if (m != WM_QUERYENDSESSION) return 0;
+    *handled = true;
+    return s_refuse ? FALSE : TRUE;
+  };
+  for (bool refuse : {false, true}) {
+    s_refuse = refuse;
+    fx::clearLog();
+    EXPECT_EQ(layer::sessionEnding(), !refuse);
+    const auto order = fx::messagesOf(frame, {WM_QUERYENDSESSION, WM_ENDSESSION});
+    EXPECT_EQ(order, (std::vector<UINT>{WM_QUERYENDSESSION, WM_ENDSESSION}));
+    for (auto& e : fx::log())
+      if (e.msg == WM_ENDSESSION) EXPECT_EQ(e.wp, refuse ? WPARAM(FALSE) : WPARAM(TRUE));
+  }
+  fx::onMessage = nullptr;
+  DestroyWindow(frame);
+}
