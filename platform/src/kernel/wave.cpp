@@ -570,6 +570,27 @@ bool injected(const char* name, MMRESULT fallback, MMRESULT* r) {
   return true;
 }
 
+// The checks of an open in either direction, in their order. A format query
+// and an injected result end the call with the result returned: endsHere is
+// set then.
+MMRESULT checkOpen(UINT id, LPCWAVEFORMATEX pwfx, DWORD_PTR callback, DWORD flags, bool haveHandleOut,
+                   const char* name, Format* fmt, bool* endsHere) {
+  MMRESULT r = checkDevice(id);
+  if (r) return r;
+  if (!formatOf(pwfx, fmt)) return WAVERR_BADFORMAT;
+  if (flags & WAVE_FORMAT_QUERY) {
+    *endsHere = true;
+    return MMSYSERR_NOERROR;
+  }
+  if ((r = checkOpenFlags(flags, callback))) return r;
+  if (!haveHandleOut) return MMSYSERR_INVALPARAM;
+  if (injected(name, MMSYSERR_NODRIVER, &r)) {
+    *endsHere = true;
+    return r;
+  }
+  return MMSYSERR_NOERROR;
+}
+
 // Header preparation is the same for both directions once the handle is known.
 MMRESULT prepareHeader(LPWAVEHDR h, const char* name) {
   if (!h || (!h->lpData && h->dwBufferLength)) return MMSYSERR_INVALPARAM;
@@ -641,14 +662,10 @@ MMRESULT WINAPI waveOutGetDevCapsA(UINT_PTR id, LPWAVEOUTCAPSA caps, UINT cb) {
 
 MMRESULT WINAPI waveOutOpen(LPHWAVEOUT phwo, UINT id, LPCWAVEFORMATEX pwfx, DWORD_PTR callback,
                             DWORD_PTR instance, DWORD flags) {
-  MMRESULT r = checkDevice(id);
-  if (r) return r;
   Format fmt;
-  if (!formatOf(pwfx, &fmt)) return WAVERR_BADFORMAT;
-  if (flags & WAVE_FORMAT_QUERY) return MMSYSERR_NOERROR;
-  if ((r = checkOpenFlags(flags, callback))) return r;
-  if (!phwo) return MMSYSERR_INVALPARAM;
-  if (injected("waveOutOpen", MMSYSERR_NODRIVER, &r)) return r;
+  bool endsHere = false;
+  MMRESULT r = checkOpen(id, pwfx, callback, flags, phwo != nullptr, "waveOutOpen", &fmt, &endsHere);
+  if (r || endsHere) return r;
   auto* o = new WaveOut;
   o->be = backend();
   o->fmt = o->dev = fmt;
@@ -835,14 +852,10 @@ MMRESULT WINAPI waveInGetDevCapsA(UINT_PTR id, LPWAVEINCAPSA caps, UINT cb) {
 
 MMRESULT WINAPI waveInOpen(LPHWAVEIN phwi, UINT id, LPCWAVEFORMATEX pwfx, DWORD_PTR callback,
                            DWORD_PTR instance, DWORD flags) {
-  MMRESULT r = checkDevice(id);
-  if (r) return r;
   Format fmt;
-  if (!formatOf(pwfx, &fmt)) return WAVERR_BADFORMAT;
-  if (flags & WAVE_FORMAT_QUERY) return MMSYSERR_NOERROR;
-  if ((r = checkOpenFlags(flags, callback))) return r;
-  if (!phwi) return MMSYSERR_INVALPARAM;
-  if (injected("waveInOpen", MMSYSERR_NODRIVER, &r)) return r;
+  bool endsHere = false;
+  MMRESULT r = checkOpen(id, pwfx, callback, flags, phwi != nullptr, "waveInOpen", &fmt, &endsHere);
+  if (r || endsHere) return r;
   auto* i = new WaveIn;
   i->be = backend();
   i->fmt = i->dev = fmt;
