@@ -69,6 +69,11 @@ bool Enabled(HWND h)
     return driver::onUi<BOOL>([h] { return IsWindowEnabled(h); }) != FALSE;
 }
 
+HWND Focus()
+{
+    return driver::onUi<HWND>([] { return GetFocus(); });
+}
+
 void Command(HWND frame, int id)
 {
     driver::onUi([frame, id] { PostMessageA(frame, WM_COMMAND, MAKEWPARAM(id, 0), 0); });

@@ -42,6 +42,8 @@ HWND Control(HWND parent, int id);
 void ClickCentre(HWND h);
 bool Checked(HWND h);
 bool Enabled(HWND h);
+// The window with the keyboard focus.
+HWND Focus();
 // A frame command, as a menu choice delivers it.
 void Command(HWND frame, int id);
 // Sends a scroll code to the bar's parent as the bar itself does.

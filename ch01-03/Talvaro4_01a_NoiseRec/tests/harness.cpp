@@ -75,11 +75,6 @@ bool Alive(HWND window)
     return driver::onUi<bool>([&] { return IsWindow(window) != FALSE; });
 }
 
-HWND Focus()
-{
-    return driver::onUi<HWND>([] { return GetFocus(); });
-}
-
 HWND Item(HWND parent, int id)
 {
     return driver::onUi<HWND>([&] { return GetDlgItem(parent, id); });

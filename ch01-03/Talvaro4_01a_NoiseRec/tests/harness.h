@@ -32,7 +32,7 @@ void Post(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 using progtest::Checked;
 using progtest::Enabled;
 bool Alive(HWND window);
-HWND Focus();
+using progtest::Focus;
 HWND Item(HWND parent, int id);
 // A child's rectangle in its parent's client coordinates (left, top, width, height).
 RECT PlacedRect(HWND window);

@@ -23,6 +23,7 @@ namespace {
 using progtest::Checked;
 using progtest::ClickCentre;
 using progtest::Enabled;
+using progtest::Focus;
 using progtest::Ui;
 
 const char* const SettingsName = "Talvaro3_02a_KernelSum.cfg";
@@ -126,10 +127,10 @@ TEST(KernelSumHold, SweepRunsToTheEndThenRestartsAndTheReleaseResetsIt)
         driver::runTicks(3);
         ClickCentre(Ui(HoldBox));
         EXPECT_TRUE(Ui(Held));
-        EXPECT_EQ(driver::onUi<HWND>([] { return GetFocus(); }), Ui(HoldBox));   // the box keeps the focus
+        EXPECT_EQ(Focus(), Ui(HoldBox));   // the box keeps the focus
         ClickCentre(Ui(RunCalcButton));
         EXPECT_TRUE(Ui(CalcRunning));
-        EXPECT_EQ(driver::onUi<HWND>([] { return GetFocus(); }), Ui(NoiseLabel));
+        EXPECT_EQ(Focus(), Ui(NoiseLabel));
 
         driver::runTicks(384);
         EXPECT_EQ(Ui(ConvPosition), 384);

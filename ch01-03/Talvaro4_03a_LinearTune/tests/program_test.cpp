@@ -20,6 +20,7 @@ namespace {
 using progtest::Checked;
 using progtest::ClickCentre;
 using progtest::Enabled;
+using progtest::Focus;
 using progtest::Ui;
 
 const char* const SettingsName = "Talvaro3_SlopeCraft.cfg";
@@ -47,7 +48,6 @@ template <size_t N> std::vector<HWND> Group(const HWND (&group)[N])
 HWND Child(int i) { return driver::onUi<HWND>([i] { return ChildWindows[i]; }); }
 HWND InputControl(int id) { return progtest::Control(Child(0), id); }
 HWND FilterControl(int id) { return progtest::Control(Child(1), id); }
-HWND Focus() { return driver::onUi<HWND>([] { return GetFocus(); }); }
 void Command(int id) { progtest::Command(Ui(FrameWindow), id); }
 
 // Sizes a child so that its client area is w × h.
