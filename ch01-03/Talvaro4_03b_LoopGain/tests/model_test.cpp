@@ -173,3 +173,17 @@ TEST(LoopRun, SineContinuesWithoutAJumpWhenTheFrequencyChanges)
     // The next sample is the continuation of the same phase.
     EXPECT_NEAR(InputTrace[80], before, 0.05);
 }
+
+TEST(LoopRun, SweepLengthChangedWhileRunningStaysInsideTheRings)
+{
+    Start(13, false, 10, 0, 0);
+    Waveform = 2;
+    Frequency = 10;
+    RunTicks(700);   // the counter passes 4096
+    for (int index : {5, 0, 3}) {
+        SetSweep(index);
+        RunTicks(3);
+        EXPECT_TRUE(std::isfinite(LastOutput()));
+    }
+    EXPECT_EQ(SweepLength, 512);
+}
