@@ -186,6 +186,10 @@ void activateNextAfter(Wnd* gone) {
   activate(next, WA_ACTIVE);
 }
 
+void forgetActivation(Wnd* w) {
+  if (g_active == w) g_active = nullptr;
+}
+
 void windowGoing(Wnd* w) {
   if (g_focus && isAncestor(w, g_focus)) g_focus = nullptr;
   if (g_capture && isAncestor(w, g_capture)) g_capture = nullptr;

@@ -617,6 +617,7 @@ void discardAllWindows() {
   for (Wnd* t : std::vector<Wnd*>(topLevels())) collectPostOrder(t, order);
   for (Wnd* x : order) {
     windowGoing(x);
+    forgetActivation(x);
     windowDestroying(x->hwnd);
     killTimersOf(x->hwnd);
     dropPostedFor(x->hwnd);

@@ -135,6 +135,7 @@ Wnd* activeWindow();
 Wnd* focusWindow();
 void windowGoing(Wnd* w);            // focus, capture, activation leave a dying window
 void activateNextAfter(Wnd* gone);
+void forgetActivation(Wnd* w);      // w, discarded without messages, is no longer active
 
 // Timers of a dying window.
 void killTimersOf(HWND hwnd);
