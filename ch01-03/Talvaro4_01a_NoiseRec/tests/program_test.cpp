@@ -597,3 +597,26 @@ TEST(NoiseRecPanel, ScrollBarsFollowTheRuleAndRecomputeTheNotch)
         EXPECT_DOUBLE_EQ(VScale, 1.0);
     });
 }
+
+TEST(NoiseRecMenus, AboutBoxKeepsTheModelRunningAndItsSpaceNeverReachesTheToggle)
+{
+    Prepare("0\n0\n0\n0\n0\n50\n0\n6\n", true);   // display speed 7: 10 ms
+    RunProgram([] {
+        driver::runTicks(3, FrameWindow, SimTimerId);
+        driver::answerModals([](const layer::ModalEvent&) {});   // the box stays open
+        Post(FrameWindow, WM_COMMAND, 114, 0);
+        driver::pump();
+        ASSERT_TRUE(driver::modalOpen());
+        const int64_t before = driver::onUi<int64_t>([] { return TickCount; });
+        driver::runFor(2000);
+        driver::keyPress(VK_SPACE);   // presses the box's button, not the pause
+        EXPECT_FALSE(driver::modalOpen());
+        const int64_t risen = driver::onUi<int64_t>([] { return TickCount; }) - before;
+        EXPECT_GE(risen, 150);
+        EXPECT_LE(risen, 200);
+        EXPECT_FALSE(driver::onUi<bool>([] { return Paused; }));
+        const auto log = driver::modalLog();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().caption, "MDIDemo");
+    });
+}
