@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <strings.h>
 #include <filesystem>
 #include <string>
 
@@ -619,4 +620,37 @@ TEST(NoiseRecMenus, AboutBoxKeepsTheModelRunningAndItsSpaceNeverReachesTheToggle
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.back().caption, "MDIDemo");
     });
+}
+
+TEST(NoiseRecStart, CreationSequenceRunsInsideCreateWindowWithNoPaint)
+{
+    Prepare(nullptr, true);
+    driver::init();
+    driver::traceStart();
+    RunProgram([] { driver::pump(); });
+    const std::vector<layer::TraceEntry> trace = driver::trace();
+    auto index = [&](const char* cls, UINT msg, size_t from = 0) {
+        for (size_t i = from; i < trace.size(); ++i)
+            if (trace[i].msg == msg && strcasecmp(trace[i].className.c_str(), cls) == 0)
+                return i;
+        return trace.size();
+    };
+    const size_t frameCreate = index("MdiFrame", WM_CREATE);
+    const size_t frameShow = index("MdiFrame", WM_SHOWWINDOW);
+    ASSERT_LT(frameCreate, trace.size());
+    ASSERT_LT(frameShow, trace.size());
+    const char* const children[] = {"Window 1", "Window 2", "Window 3"};
+    for (int k = 0; k < 3; ++k) {
+        const char* cls = children[k];
+        const size_t create = index(cls, WM_CREATE), size = index(cls, WM_SIZE, create), move = index(cls, WM_MOVE, size);
+        EXPECT_LT(create, size) << cls;
+        EXPECT_LT(size, move) << cls;
+        EXPECT_LT(move, frameShow) << cls;   // inside the frame's CreateWindow
+        if (k < 2)   // before its WM_MDICREATE returns: ahead of the next child
+            EXPECT_LT(move, index(children[k + 1], WM_CREATE)) << cls;
+    }
+    // The frame's WM_MOVE (which lays the children out) comes before CreateWindow returns.
+    EXPECT_LT(index("MdiFrame", WM_MOVE, frameCreate), frameShow);
+    for (size_t i = 0; i < frameShow; ++i)
+        EXPECT_NE(trace[i].msg, static_cast<UINT>(WM_PAINT)) << trace[i].className;
 }
