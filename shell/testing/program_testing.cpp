@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -92,6 +94,24 @@ void Scroll(HWND bar, int code, int position)
 int ScrollPosition(HWND bar)
 {
     return driver::onUi<int>([bar] { return GetScrollPos(bar, SB_CTL); });
+}
+
+COLORREF ClientPixel(HWND window, int x, int y)
+{
+    const QImage image = driver::capture(window);
+    // The capture shows the whole window; find the client area in it.
+    const POINT offset = driver::onUi<POINT>([&] {
+        RECT wr, cr;
+        GetWindowRect(window, &wr);
+        GetClientRect(window, &cr);
+        POINT o{0, 0};
+        ClientToScreen(window, &o);
+        if (image.width() == cr.right && image.height() == cr.bottom)
+            return POINT{0, 0};
+        return POINT{o.x - wr.left, o.y - wr.top};
+    });
+    const QRgb p = image.pixel(x + offset.x, y + offset.y);
+    return RGB(qRed(p), qGreen(p), qBlue(p));
 }
 
 }  // namespace progtest

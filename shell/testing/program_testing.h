@@ -49,5 +49,7 @@ void Command(HWND frame, int id);
 // Sends a scroll code to the bar's parent as the bar itself does.
 void Scroll(HWND bar, int code, int position = 0);
 int ScrollPosition(HWND bar);
+// A pixel of the window's client area as shown on the screen.
+COLORREF ClientPixel(HWND window, int x, int y);
 
 }  // namespace progtest

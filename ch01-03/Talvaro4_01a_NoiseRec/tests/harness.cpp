@@ -93,20 +93,7 @@ RECT PlacedRect(HWND window)
 
 COLORREF Pixel(HWND window, int x, int y)
 {
-    const QImage image = driver::capture(window);
-    // The capture shows the whole window; find the client area in it.
-    const POINT offset = driver::onUi<POINT>([&] {
-        RECT wr, cr;
-        GetWindowRect(window, &wr);
-        GetClientRect(window, &cr);
-        POINT o{0, 0};
-        ClientToScreen(window, &o);
-        if (image.width() == cr.right && image.height() == cr.bottom)
-            return POINT{0, 0};
-        return POINT{o.x - wr.left, o.y - wr.top};
-    });
-    const QRgb p = image.pixel(x + offset.x, y + offset.y);
-    return RGB(qRed(p), qGreen(p), qBlue(p));
+    return progtest::ClientPixel(window, x, y);
 }
 
 std::vector<Box> Boxes()

@@ -499,8 +499,9 @@ TEST(NoiseRecPicture, OverlayLandsOnTheDrawing)
 
         // Below the scaled picture the window keeps its white background.
         const int pictureBottom = static_cast<int>(1000 * s);
-        if (r.bottom > pictureBottom + 4)
+        if (r.bottom > pictureBottom + 4) {
             EXPECT_EQ(Pixel(Diagram(), r.right / 2, pictureBottom + 2), RGB(255, 255, 255));
+        }
 
         // A propagating event: the blue source halfway down its path.
         StartExcitation();
@@ -646,8 +647,9 @@ TEST(NoiseRecStart, CreationSequenceRunsInsideCreateWindowWithNoPaint)
         EXPECT_LT(create, size) << cls;
         EXPECT_LT(size, move) << cls;
         EXPECT_LT(move, frameShow) << cls;   // inside the frame's CreateWindow
-        if (k < 2)   // before its WM_MDICREATE returns: ahead of the next child
+        if (k < 2) {   // before its WM_MDICREATE returns: ahead of the next child
             EXPECT_LT(move, index(children[k + 1], WM_CREATE)) << cls;
+        }
     }
     // The frame's WM_MOVE (which lays the children out) comes before CreateWindow returns.
     EXPECT_LT(index("MdiFrame", WM_MOVE, frameCreate), frameShow);

@@ -32,16 +32,6 @@ RECT Placed(HWND child)
     });
 }
 
-// A client pixel of a window as shown (0x00RRGGBB).
-unsigned Pixel(HWND h, int x, int y)
-{
-    const QImage shot = driver::capture(h);
-    const RECT wr = driver::windowRect(h), cr = driver::clientRect(h);
-    const int border = ((wr.right - wr.left) - cr.right) / 2;
-    const int top = (wr.bottom - wr.top) - cr.bottom - border;
-    return shot.pixel(border + x, top + y) & 0xFFFFFFu;
-}
-
 }  // namespace
 
 TEST(HeartProgram, FourChildrenInTheirLayoutPlayingFromSample31)
@@ -99,7 +89,7 @@ TEST(HeartProgram, EachLeadRadioDrawsItsAxisAtTheLeadAngle)
             const double phi = LimbLeadSet[k];
             const int x = cx + static_cast<int>(std::cos(phi) * R * 0.5 * 0.8);
             const int y = cy - static_cast<int>(std::sin(phi) * R * 0.5 * 0.8);
-            EXPECT_EQ(Pixel(view, x, y), 0x00FF00u) << "lead " << k;
+            EXPECT_EQ(progtest::ClientPixel(view, x, y), 0x00FF00u) << "lead " << k;
         }
         driver::saveOnFailure(view, "heart_lead");
         // The radios gave the focus away: space still resumes.

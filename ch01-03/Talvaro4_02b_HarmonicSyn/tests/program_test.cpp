@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QColor>
-#include <QImage>
-
 #include "program_testing.h"
 #include "shell.h"
 
@@ -45,18 +42,9 @@ TEST(HarmonicProgram, FirstStartShowsAFlatSpectrumAtOneAndSavesTwentyOneLines)
         const RECT rc = driver::clientRect(plot);
         const int W = rc.right, H = rc.bottom;
         const int x0 = W / 12, L = 17 * W / 20, hs = 2 * H / 5, ym = H / 4 + 2 * H / 10;
-        const QImage shot = driver::capture(plot);
-        const RECT wr = driver::windowRect(plot);
-        RECT client = driver::clientRect(plot);
-        (void)client;
-        // capture() holds the window with its frame; find the client offset
-        // from the window and client sizes (frames are symmetric below the caption).
-        const int border = ((wr.right - wr.left) - W) / 2;
-        const int top = (wr.bottom - wr.top) - H - border;
         for (int k : {2, 9, 17}) {
             const int x = k * L / 40 + x0 + 2;
-            const QColor c = shot.pixelColor(border + x, top + ym - hs);
-            EXPECT_EQ(c.rgb() & 0xFFFFFF, 0x6060FFu) << "harmonic " << k;
+            EXPECT_EQ(progtest::ClientPixel(plot, x, ym - hs), 0xFF6060u) << "harmonic " << k;
         }
         driver::saveOnFailure(plot, "harmonic_spectrum");
 

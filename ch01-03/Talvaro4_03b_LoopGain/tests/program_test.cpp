@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-
 #include "program_testing.h"
 #include "shell.h"
 
@@ -80,11 +78,7 @@ TEST(LoopProgram, FeedbackKeepsTheStoredGainsAndTheSpaceBarLeavesTheLoopAlone)
         driver::pump();
         HWND diagram = Child(2);
         const RECT rc = driver::clientRect(diagram);
-        const QImage shot = driver::capture(diagram);
-        const RECT wr = driver::windowRect(diagram);
-        const int border = ((wr.right - wr.left) - rc.right) / 2;
-        const int top = (wr.bottom - wr.top) - rc.bottom - border;
-        EXPECT_EQ(shot.pixel(border + 3 * rc.right / 8 + rc.right / 6, top + 2 * rc.bottom / 3) & 0xFFFFFF, 0u);
+        EXPECT_EQ(progtest::ClientPixel(diagram, 3 * rc.right / 8 + rc.right / 6, 2 * rc.bottom / 3), 0u);
         driver::saveOnFailure(diagram, "loop_feedback_diagram");
 
         progtest::Scroll(GainBar(0), SB_THUMBPOSITION, 50);
