@@ -169,13 +169,13 @@ void Apply(int group)
 void Create(HWND hwnd)
 {
     MeasureWindowText(hwnd, &P.cw, &P.ch);
-    struct Spec {
+    struct GroupSetup {
         const char* text;
         int labelId, barId, lo, hi;
         int* position;
         int labelRow;
     };
-    const Spec specs[5] = {
+    const GroupSetup setups[5] = {
         {"Contacts/Day", IdContactsLabel, IdContactsBar, 0, 200, &ContactsPosition, 4},
         {"Transmission P.", IdTransmissionLabel, IdTransmissionBar, 0, 100, &TransmissionPosition, 12},
         {"Illness Duration", IdDurationLabel, IdDurationBar, 1, 100, &DurationPosition, 20},
@@ -186,7 +186,7 @@ void Create(HWND hwnd)
                          &ReinfectionReadout};
     for (int i = 0; i < 5; ++i) {
         Group& g = Groups[i];
-        const Spec& s = specs[i];
+        const GroupSetup& s = setups[i];
         g.label = CreateControl(hwnd, "STATIC", s.text, WS_CHILD | WS_VISIBLE, s.labelId, Instance);
         g.readout = *readouts[i] = CreateValueReadout(hwnd, Instance);
         g.bar = MakeBar(hwnd, s.barId);
