@@ -28,6 +28,7 @@ int Paints[3];
 int ModelSteps;
 std::vector<bool> TickEnds;      // the paused state each tickEnd saw
 std::vector<std::string> Events; // layout hooks and the loop's start, in order
+bool PauseRequest;
 HWND FocusLabel;
 
 LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -35,17 +36,18 @@ LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     switch (msg) {
     case WM_CREATE:
         FocusLabel = CreateLabel(hwnd, "Label", Instance);
-        CreatePauseBox(hwnd, Instance, "Pause", 2023);
+        CreatePauseBox(hwnd, Instance, "Pause", 2023, BS_TOP);
         PlaceControl(PauseBox, 10, 10, 120, 30);
         return 0;
     case WM_COMMAND:
         if (LOWORD(wParam) == 2023)
-            PauseBoxClicked(FocusLabel);
+            PauseBoxClicked(FocusLabel, &PauseRequest);
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
         ++Paints[0];
+        PaintPauseLegend(dc, 150, 100, Tools.VerticalFonts[VerticalArial16], 0x0000AF);
         EndPaint(hwnd, &ps);
         return 0;
     }
@@ -270,3 +272,46 @@ TEST(ShellLayout, HooksRunAfterEveryPlacementAndOnceBeforeTheLoop)
     });
 }
 
+TEST(PauseBox, RequestFlagPausesLaterAndClearingResumesAtOnce)
+{
+    ResetFixture();
+    Fixture.initialValues = [] { PauseRequest = false; };
+    RunFixture([] {
+        HWND box = Ui(PauseBox);
+        EXPECT_EQ(GetWindowLongA(box, GWL_STYLE) & (BS_TOP | BS_CENTER), BS_TOP);
+        progtest::ClickCentre(box);
+        EXPECT_TRUE(Ui(PauseRequest));
+        EXPECT_FALSE(Ui(Paused));
+        EXPECT_EQ(progtest::Focus(), Ui(FocusLabel));
+
+        driver::onUi([] { Paused = true; });   // as the program's own end of a second does
+        progtest::ClickCentre(box);
+        EXPECT_FALSE(Ui(PauseRequest));
+        EXPECT_FALSE(Ui(Paused));
+    });
+}
+
+TEST(PauseBox, LegendInTheGivenColourAndLabelFontWeight)
+{
+    ResetFixture();
+    RunFixture([] {
+        HWND panel = Child(0);
+        driver::onUi([panel] { InvalidateRect(panel, nullptr, TRUE); });
+        driver::pump();
+        const QImage image = driver::capture(panel);
+        int legendPixels = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                legendPixels += image.pixel(x, y) == qRgb(0xAF, 0, 0);
+        EXPECT_GT(legendPixels, 10);
+
+        const LONG weight = driver::onUi<LONG>([] {
+            LOGFONTA lf = {};
+            HFONT f = MakeLabelFont("Cambria", 20, false, FW_NORMAL);
+            GetObjectA(f, sizeof lf, &lf);
+            DeleteObject(f);
+            return lf.lfWeight;
+        });
+        EXPECT_EQ(weight, FW_NORMAL);
+    });
+}
