@@ -8,15 +8,15 @@
 const char* const TraceColourList[TraceColourCount] = {"None",   "Red",  "Green", "Blue",
                                                        "Orange", "Gray", "Black"};
 
-static const COLORREF TraceColours[TraceColourCount] = {0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000,
-                                                        0xAEC8FF, 0x888888, 0x000000};
+const COLORREF TraceTextColours[TraceColourCount] = {0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000,
+                                                     0xAEC8FF, 0x888888, 0x000000};
 
 HPEN TraceRamps[6][24] = {};
 
 void CreateTraceColourRamps()
 {
     for (int c = 1; c < TraceColourCount; ++c)
-        MakePenRamp(TraceRamps[c - 1], TraceColours[c]);
+        MakePenRamp(TraceRamps[c - 1], TraceTextColours[c]);
 }
 
 HPEN TraceColourPen(int choice, int width)
@@ -24,11 +24,6 @@ HPEN TraceColourPen(int choice, int width)
     if (choice < 1 || choice >= TraceColourCount || width < 0 || width > 23)
         return nullptr;
     return TraceRamps[choice - 1][width];
-}
-
-COLORREF TraceTextColour(int choice)
-{
-    return choice >= 0 && choice < TraceColourCount ? TraceColours[choice] : 0x000000;
 }
 
 void FillTraceColourCombo(HWND combo, int choice)

@@ -8,7 +8,7 @@
 // In its createTools hook: CreateTraceColourRamps(). In a plot's WM_CREATE:
 // FillTraceColourCombo(combo, choice) for each combo box. In paint:
 //     if (HPEN pen = TraceColourPen(choice, 2)) { SelectObject(dc, pen); ... }
-//     SetTextColor(dc, TraceTextColour(choice));
+//     SetTextColor(dc, TraceTextColours[choice]);
 #pragma once
 
 #include <windows.h>
@@ -28,9 +28,9 @@ void CreateTraceColourRamps();
 // a choice or width outside the tables.
 HPEN TraceColourPen(int choice, int width);
 
-// Text colour of a read-out: 0xFFFFFF ("None"), 0x0000FF, 0x00FF00,
-// 0xFF0000, 0xAEC8FF, 0x888888, 0x000000; black outside the table.
-COLORREF TraceTextColour(int choice);
+// Text colours of a trace's read-outs, by choice: 0xFFFFFF ("None"),
+// 0x0000FF, 0x00FF00, 0xFF0000, 0xAEC8FF, 0x888888, 0x000000.
+extern const COLORREF TraceTextColours[TraceColourCount];
 
 // Empties the combo box, adds the seven names (each formatted into a
 // 64-character buffer) and selects `choice`.

@@ -39,10 +39,10 @@ TEST(TraceColours, PensAndTextColoursFollowTheChoice)
             EXPECT_EQ(lp.lopnColor, colours[c - 1]);
             EXPECT_EQ(lp.lopnWidth.x, width);
         }
-        EXPECT_EQ(TraceTextColour(c), colours[c - 1]);
+        EXPECT_EQ(TraceTextColours[c], colours[c - 1]);
     }
     EXPECT_EQ(TraceColourPen(0, 2), nullptr);   // "None" draws nothing
     EXPECT_EQ(TraceColourPen(7, 2), nullptr);
     EXPECT_EQ(TraceColourPen(1, 24), nullptr);
-    EXPECT_EQ(TraceTextColour(0), 0xFFFFFFu);   // a "None" cursor's text turns white
+    EXPECT_EQ(TraceTextColours[0], 0xFFFFFFu);   // a "None" cursor's text turns white
 }
