@@ -60,7 +60,9 @@ struct ShellChild {
     const char* title;          // MDI title, "1.Controls"
     WNDPROC proc;               // its MdiChildProc
     bool invalidatedPerTick;    // the tick invalidates it (no erase)
-    bool invalidatedEveryTick = false;  // ... on every tick, paused or not
+    bool invalidatedEveryTick = false;  // ... on every tick, paused or not (with
+                                        // RearmFirst; a PauseTestFirst tick does
+                                        // nothing while paused)
 };
 
 // Command ids of the frame; 0 means the program has no such command.
