@@ -6,6 +6,7 @@
 #pragma once
 
 #include <windows.h>
+#include <windowsx.h>
 
 #include <cstdint>
 #include <functional>
