@@ -93,6 +93,10 @@ void SetZoom(int position);
 
 // One tick of the model (after the shell's pause test).
 void AliasModelStep();
+// The tick's raw-spectrum step: every block of BlockLength ring samples
+// (fixed positions), windowed and zero-padded to 2048 points, moves the
+// running average of its power spectrum one step.
+void AverageRawSpectrum();
 
 // The spectra derived on every paint of "3.Frequency Spectra": the filtered
 // spectrum F[0 .. 1024] (F[1024] = 0), its mirror B (B[j] at bin j − 1024)

@@ -139,6 +139,8 @@ double TestSignal(int64_t c, double t)
     }
 }
 
+}  // namespace
+
 // Each block of N ring samples (fixed positions), windowed and zero-padded
 // to 2048 points, moves the running average of its power spectrum one step.
 void AverageRawSpectrum()
@@ -159,8 +161,6 @@ void AverageRawSpectrum()
         }
     }
 }
-
-}  // namespace
 
 void AliasModelStep()
 {
