@@ -146,20 +146,10 @@ double TestSignal(int64_t c, double t)
 void AverageRawSpectrum()
 {
     const int n = BlockLength;
-    for (int b = 0; b < RingLength / n; ++b) {
-        for (int m = 0; m < RingLength; ++m) {
-            FftBuffer[2 * m] = m < n ? AnalysisWindow[m] * AnalogRing[b * n + m] : 0.0;
-            FftBuffer[2 * m + 1] = 0.0;
-        }
-        ComplexFft(FftBuffer, RingLength, +1);
-        RealSpectrumUnpack(FftBuffer, RingLength);
-        const double n2 = static_cast<double>(n) * n;
-        for (int k = 0; k < SpectrumBins; ++k) {
-            const double re = FftBuffer[2 * k], im = FftBuffer[2 * k + 1];
-            const double p = (re * re + im * im) / n2;
-            AveragedSpectrum[k] = (4 * AveragedSpectrum[k] + p) / 5;
-        }
-    }
+    const double divisor = static_cast<double>(n) * n;
+    for (int b = 0; b < RingLength / n; ++b)
+        AveragedSpectrumStep(AnalogRing + b * n, AnalysisWindow, n, RingLength, divisor, 1.0, 4, FftBuffer,
+                             AveragedSpectrum);
 }
 
 void AliasModelStep()

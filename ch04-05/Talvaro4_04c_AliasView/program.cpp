@@ -68,11 +68,10 @@ static void CreateTools()
     MintBrush = CreateSolidBrush(0xC8FFAE);
 }
 
-// The interval is fixed: the first tick finds it already armed. Then the
-// analysis window once more, for the signal the panel has chosen.
+// After the timer, the analysis window once more, for the signal the panel
+// has chosen.
 static void TimerStarted()
 {
-    ActiveInterval = WantedInterval;
     SetAnalysisWindow();
 }
 
@@ -102,6 +101,8 @@ static ShellProgram MakeAliasProgram()
     p.provisionalRect = &ProvisionalRect;
     p.layoutRect = &LayoutRect;
     p.fixedInterval = 100;
+    p.rearm = false;
+    p.presetActiveInterval = true;
     p.tickOrder = TickOrder::PauseTestFirst;
     p.settings = &AliasSettingsFile;
     p.createTools = &CreateTools;
