@@ -153,6 +153,22 @@ TEST(AliasViewStart, RegistrationFailureShowsItsOwnText)
     EXPECT_EQ(log[0].caption, "MDIDemo");
 }
 
+TEST(AliasViewCommands, AboutShowsTheProgramAndHelpDoesNothing)
+{
+    RunProgram(nullptr, [] {
+        driver::clearModalLog();
+        Command(115);
+        auto log = driver::modalLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].caption, "MDIDemo");
+        EXPECT_NE(log[0].text.find("\n\nProgram 4c- Sampling & Aliasing\n\n"), std::string::npos);
+        EXPECT_TRUE(log[0].flags & MB_ICONINFORMATION);
+        Command(118);
+        EXPECT_EQ(driver::modalLog().size(), 1u);
+        driver::runTicks(2);
+    });
+}
+
 TEST(AliasViewSettings, SaveOfTheMissingFileDefaultsAndOfMovedControls)
 {
     RunProgram(nullptr, [] {
