@@ -505,3 +505,21 @@ TEST(AliasViewClose, ExitCommandEndsTheProgram)
     EXPECT_FALSE(IsWindow(frame));
     EXPECT_FALSE(progtest::FileExists(SettingsName));
 }
+
+TEST(AliasViewTimeSignals, OneVoltSineFillsTheFirstTraceAndItsSamplesReachTheThirdsTop)
+{
+    // 10 Hz, 1 V; the anti-aliasing filter at 100 Hz, ζ 1 passes it nearly whole.
+    RunProgram("2\n0\n0\n20\n100\n0\n0\n4\n100\n1000\n0\n0\n", [] {
+        SetClientSize(1, 1000, 800);
+        driver::runTicks(20);
+        const int W = 1000, H = 800, x0 = W / 12, wp = 17 * W / 20, h = 12 * H / 60;
+        const int y1 = 2 * H / 60 + h / 2, y3 = y1 + 2 * (H / 4);
+        auto black = [](COLORREF c) { return c == 0; };
+        EXPECT_GT(CountPixels(1, x0 + 2, y1 - h / 2, x0 + wp, y1 - h / 2 + 1, black), 0);
+        EXPECT_GT(CountPixels(1, x0 + 2, y1 + h / 2, x0 + wp, y1 + h / 2 + 1, black), 0);
+        EXPECT_EQ(CountPixels(1, x0 + 2, y1 - h / 2 - 3, x0 + wp, y1 - h / 2 - 1, black), 0);
+        EXPECT_EQ(CountPixels(1, x0 + 2, y1 + h / 2 + 2, x0 + wp - 20, y1 + h / 2 + 4, black), 0);
+        // The dots of samples near 1 V reach the top of the third trace.
+        EXPECT_GT(CountPixels(1, x0 + 2, y3 - h / 2 - 3, x0 + wp, y3 - h / 2 + 1, black), 0);
+    });
+}
