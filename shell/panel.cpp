@@ -85,12 +85,15 @@ void ScrollBarSetup(HWND bar, ScrollBarRecord& rec, int minimum, int maximum, in
     SetScrollPos(bar, SB_CTL, position, TRUE);
 }
 
-int ScrollStep(HWND bar, const ScrollBarRecord& rec, int position, WPARAM wParam)
+int ScrollStep(HWND bar, const ScrollBarRecord& rec, int position, WPARAM wParam, bool upArrowRaises)
 {
     const int minimum = rec.info.nMin;
     const int maximum = rec.info.nMax;
     const int page = static_cast<int>(rec.info.nPage);
-    switch (LOWORD(wParam)) {
+    WORD code = LOWORD(wParam);
+    if (upArrowRaises && (code == SB_LINEUP || code == SB_LINEDOWN))
+        code = code == SB_LINEUP ? SB_LINEDOWN : SB_LINEUP;
+    switch (code) {
     // Widened, so a settings value at the ends of the int range cannot overflow.
     case SB_LINEUP:
         position = static_cast<int64_t>(position) - page < minimum ? minimum : position - page;

@@ -43,7 +43,10 @@ void ScrollBarSetup(HWND bar, ScrollBarRecord& rec, int minimum, int maximum, in
 // The scroll-bar rule: the arrows move one page (1) within the range, the
 // thumb is followed while dragged, every other code keeps the position.
 // Sets the bar's position (redrawn) and returns the new position.
-int ScrollStep(HWND bar, const ScrollBarRecord& rec, int position, WPARAM wParam);
+// upArrowRaises: the inverted bar, whose up (left) arrow raises the position
+// and down (right) arrow lowers it; the thumb is read as usual.
+int ScrollStep(HWND bar, const ScrollBarRecord& rec, int position, WPARAM wParam,
+               bool upArrowRaises = false);
 
 // The control of a scroll message: the bar window in lParam, and its id.
 inline HWND ScrollBarOf(LPARAM lParam) { return reinterpret_cast<HWND>(lParam); }
