@@ -134,23 +134,31 @@ void SetReadout(HWND readout, const char* format, ...)
     SetWindowTextA(readout, text);
 }
 
-HWND CreatePauseBox(HWND parent, HINSTANCE instance, const char* text, int id)
+HWND CreatePauseBox(HWND parent, HINSTANCE instance, const char* text, int id, DWORD alignment)
 {
-    PauseBox = CreateControl(parent, "BUTTON", text, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_CENTER,
+    PauseBox = CreateControl(parent, "BUTTON", text, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | alignment,
                              id, instance);
     return PauseBox;
 }
 
-void PauseBoxClicked(HWND focusLabel)
+bool PauseBoxClicked(HWND focusLabel, bool* request)
 {
-    Paused = SendMessageA(PauseBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    const bool checked = SendMessageA(PauseBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    if (!request) {
+        Paused = checked;
+    } else {
+        *request = checked;
+        if (!checked)
+            Paused = false;
+    }
     if (focusLabel)
         SetFocus(focusLabel);
+    return checked;
 }
 
-void PaintPauseLegend(HDC dc, int x, int y, HFONT verticalFont)
+void PaintPauseLegend(HDC dc, int x, int y, HFONT verticalFont, COLORREF colour)
 {
-    SetTextColor(dc, 0x0000FF);
+    SetTextColor(dc, colour);
     HGDIOBJ old = SelectObject(dc, verticalFont);
     TextOutA(dc, x, y, "PAUSE", 5);
     SelectObject(dc, old);
