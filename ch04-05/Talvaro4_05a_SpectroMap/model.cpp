@@ -146,23 +146,11 @@ void AverageBlockSpectra()
     if (n <= 0 || n > WindowLength || m < n || m > SpectrumLength)
         return;
     const int points = 1 << PaddedFftSize(m);
-    const double f = AveragingFactor;
-    const double nn = n * n;
-    // The blocks in ring array order, not reordered by time.
+    // The blocks in ring array order, not reordered by time; the DC bin is
+    // cleared after each.
     for (int b = 0; b < RingLength / n; ++b) {
-        for (int i = 0; i < n; ++i) {
-            TransformBuffer[2 * i] = AnalysisWindow[i] * SignalRing[b * n + i];
-            TransformBuffer[2 * i + 1] = 0;
-        }
-        for (int i = 2 * n; i < 2 * points; ++i)
-            TransformBuffer[i] = 0;
-        ComplexFft(TransformBuffer, points, +1);
-        RealSpectrumUnpack(TransformBuffer, points);
-        for (int j = 0; j < m / 2; ++j) {
-            const double re = TransformBuffer[2 * j], im = TransformBuffer[2 * j + 1];
-            const double p = (re * re + im * im) / nn * SpectrumGain;
-            AveragedSpectrum[j] = (f * AveragedSpectrum[j] + p) / (f + 1);
-        }
+        AveragedSpectrumStep(SignalRing + b * n, AnalysisWindow, n, points, n * n, SpectrumGain, AveragingFactor,
+                             TransformBuffer, AveragedSpectrum);
         AveragedSpectrum[0] = 0;
     }
 }

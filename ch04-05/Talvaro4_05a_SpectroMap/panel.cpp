@@ -49,8 +49,7 @@ void ShowSineFrequency()
 void Create(HWND hwnd)
 {
     MeasureWindowText(hwnd, &Cw, &Ch);
-    PauseBox = CreateControl(hwnd, "BUTTON", "PAUSE", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_TOP,
-                             IdPauseBox, Instance);
+    CreatePauseBox(hwnd, Instance, "PAUSE", IdPauseBox, BS_TOP);
     BlockRadios[0] = MakeRadio(hwnd, "N=256", IdBlock256, WS_GROUP);
     BlockRadios[1] = MakeRadio(hwnd, "N=512", IdBlock512);
     static const char* const padding[4] = {"M= N", "M=2N", "M=4N", "M=8N"};

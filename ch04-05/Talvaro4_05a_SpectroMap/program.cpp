@@ -87,11 +87,9 @@ static void SettingsLoaded()
     SavedSignalSlot = SignalSine;
 }
 
-// The interval is fixed: the first tick finds it already armed. The EEG
-// model then takes its start values.
+// The EEG model takes its start values once the timer runs.
 static void TimerStarted()
 {
-    ActiveInterval = WantedInterval;
     Eeg = EegNoiseModel{};
 }
 
@@ -112,7 +110,10 @@ static ShellProgram MakeStftProgram()
     p.childCount = 3;
     p.provisionalRect = &ProvisionalRect;
     p.layoutRect = &LayoutRect;
+    // A fixed interval, armed once and never again.
     p.fixedInterval = 250;
+    p.rearm = false;
+    p.presetActiveInterval = true;
     p.tickOrder = TickOrder::PauseTestFirst;
     p.settings = &StftSettingsFile;
     p.createTools = &CreateTools;
