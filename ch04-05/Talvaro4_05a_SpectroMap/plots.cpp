@@ -31,6 +31,27 @@ void Measure(HWND hwnd, Plot& p)
     p.H = rc.bottom - rc.top;
 }
 
+// The child record, the font and client measures and the canvas, which
+// lives from creation to destruction.
+void CreatePlot(HWND hwnd, Plot& p)
+{
+    ChildRecordCreate(hwnd);
+    Measure(hwnd, p);
+    MakeScreenCanvas(hwnd, p.canvas);
+}
+
+void ResizePlot(HWND hwnd, Plot& p)
+{
+    ChildRecordUpdate(hwnd);
+    Measure(hwnd, p);
+}
+
+void DestroyPlot(HWND hwnd, Plot& p)
+{
+    ReleaseScreenCanvas(p.canvas);
+    ChildRecordFree(hwnd);
+}
+
 void Text(HDC dc, int x, int y, const char* s)
 {
     TextOutA(dc, x, y, s, static_cast<int>(strlen(s)));
@@ -181,14 +202,11 @@ LRESULT CALLBACK MdiStftTimeSignalChildProc(HWND hwnd, UINT msg, WPARAM wParam, 
     using namespace timesignal;
     switch (msg) {
     case WM_CREATE:
-        ChildRecordCreate(hwnd);
-        Measure(hwnd, P);
-        MakeScreenCanvas(hwnd, P.canvas);
+        CreatePlot(hwnd, P);
         return 0;
     case WM_SIZE:
     case WM_MOVE:
-        ChildRecordUpdate(hwnd);
-        Measure(hwnd, P);
+        ResizePlot(hwnd, P);
         Layout();
         return 0;
     case WM_PAINT:
@@ -199,8 +217,7 @@ LRESULT CALLBACK MdiStftTimeSignalChildProc(HWND hwnd, UINT msg, WPARAM wParam, 
     case WM_MDIACTIVATE:
         return ChildMenuSwitch(hwnd, lParam);
     case WM_DESTROY:
-        ReleaseScreenCanvas(P.canvas);
-        ChildRecordFree(hwnd);
+        DestroyPlot(hwnd, P);
         break;
     }
     return DefMDIChildProcA(hwnd, msg, wParam, lParam);
@@ -211,15 +228,12 @@ LRESULT CALLBACK MdiShortTimeFourierTransformChildProc(HWND hwnd, UINT msg, WPAR
     using namespace spectrum;
     switch (msg) {
     case WM_CREATE:
-        ChildRecordCreate(hwnd);
-        Measure(hwnd, P);
-        MakeScreenCanvas(hwnd, P.canvas);
+        CreatePlot(hwnd, P);
         Create(hwnd);
         return 0;
     case WM_SIZE:
     case WM_MOVE:
-        ChildRecordUpdate(hwnd);
-        Measure(hwnd, P);
+        ResizePlot(hwnd, P);
         Layout();
         return 0;
     case WM_PAINT:
@@ -232,8 +246,7 @@ LRESULT CALLBACK MdiShortTimeFourierTransformChildProc(HWND hwnd, UINT msg, WPAR
     case WM_MDIACTIVATE:
         return ChildMenuSwitch(hwnd, lParam);
     case WM_DESTROY:
-        ReleaseScreenCanvas(P.canvas);
-        ChildRecordFree(hwnd);
+        DestroyPlot(hwnd, P);
         break;
     }
     return DefMDIChildProcA(hwnd, msg, wParam, lParam);

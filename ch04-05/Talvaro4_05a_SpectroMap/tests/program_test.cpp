@@ -73,6 +73,20 @@ bool AverageIsZero(int bins)
     });
 }
 
+// The client area of a window as shown on the screen.
+QImage ClientImage(HWND window)
+{
+    const QImage shot = driver::capture(window);
+    const RECT wr = driver::windowRect(window);
+    const RECT cr = driver::clientRect(window);
+    const POINT o = driver::onUi<POINT>([window] {
+        POINT p{0, 0};
+        ClientToScreen(window, &p);
+        return p;
+    });
+    return shot.copy(o.x - wr.left, o.y - wr.top, cr.right, cr.bottom);
+}
+
 double WindowEntry(int i) { return driver::onUi<double>([i] { return AnalysisWindow[i]; }); }
 
 }  // namespace
@@ -343,17 +357,10 @@ TEST(SpectroMapBars, SpectrumBarsChangeTheDisplayOnlyAtTheNextRepaint)
                 InvalidateRect(ChildWindows[2], nullptr, FALSE);
             });
             driver::pump();
-            const QImage shot = driver::capture(Child(2));
-            const RECT wr = driver::windowRect(Child(2));
-            const POINT origin = driver::onUi<POINT>([] {
-                POINT o{0, 0};
-                ClientToScreen(ChildWindows[2], &o);
-                return o;
-            });
-            const int ox = origin.x - wr.left, oy = origin.y - wr.top;
+            const QImage shot = ClientImage(Child(2));
             int last = -1;
             for (int x = 0; x < w; ++x)
-                if (qGray(shot.pixel(ox + x, oy + y0 - a / 2)) < 128)
+                if (qGray(shot.pixel(x, y0 - a / 2)) < 128)
                     last = x;
             return last;
         };
@@ -363,16 +370,8 @@ TEST(SpectroMapBars, SpectrumBarsChangeTheDisplayOnlyAtTheNextRepaint)
             MeasureWindowText(ChildWindows[2], &cw, &ch);
             return ch;
         }) / 4;
-        auto plotArea = [&] {
-            const QImage shot = driver::capture(Child(2));
-            const RECT wr = driver::windowRect(Child(2));
-            const POINT o = driver::onUi<POINT>([] {
-                POINT p{0, 0};
-                ClientToScreen(ChildWindows[2], &p);
-                return p;
-            });
-            return shot.copy(o.x - wr.left + row, o.y - wr.top, w - row, h - row);
-        };
+        auto plotArea = [&] { return ClientImage(Child(2)).copy(row, 0, w - row, h - row); };
+
         // M = 4096, zoom 1: 2048 bins over 128 Hz, points 0 .. 2046 joined
         // (a line stops one pixel short of its last point).
         EXPECT_EQ(curveEnd(), x0 + 2046 * pw / 2048 - 1);
