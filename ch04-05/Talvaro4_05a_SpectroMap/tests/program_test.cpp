@@ -402,6 +402,7 @@ TEST(SpectroMapBars, SpectrumBarsChangeTheDisplayOnlyAtTheNextRepaint)
 
 // Indices are clamped to their controls' ranges right after loading; the
 // bar positions of the sine and the alertness are used as they stand.
+// Every signal runs, and both outside bars are moved by an arrow.
 struct OutsideValues {
     const char* name;
     const char* file;
@@ -454,5 +455,9 @@ INSTANTIATE_TEST_SUITE_P(
         OutsideValues{"IntMax",
                       "2147483647\n2147483647\n2147483647\n2147483647\n2147483647\n2147483647\n2147483647\n"
                       "2147483647\n2147483647\n",
-                      "4\r\n3\r\n3\r\n1\r\n3\r\n2147483646\r\n2147483646\r\n4\r\n9\r\n", 3, 3, 1, 3, SB_LINEUP}),
+                      "4\r\n3\r\n3\r\n1\r\n3\r\n2147483646\r\n2147483646\r\n4\r\n9\r\n", 3, 3, 1, 3, SB_LINEUP},
+        // Reading stops at the first token that is not a number: the rest
+        // keep their start value 0 (the sine at 0 Hz until its bar moves).
+        OutsideValues{"ShortFile", "7\n2\nabc\n3\n", "4\r\n2\r\n0\r\n0\r\n0\r\n1\r\n1\r\n0\r\n0\r\n", 2, 0, 0,
+                      0, SB_LINEDOWN}),
     [](const ::testing::TestParamInfo<OutsideValues>& info) { return std::string(info.param.name); });
