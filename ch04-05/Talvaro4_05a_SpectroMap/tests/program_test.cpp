@@ -53,13 +53,10 @@ RECT Placed(HWND child)
     });
 }
 
-// Gives the MDI client a client area of w × h and tiles.
+// Gives the frame (and so the MDI client) a client area of w × h and tiles.
 void ClientSize(int w, int h)
 {
-    const RECT cr = driver::clientRect(Ui(MdiClient));
-    const RECT wr = driver::windowRect(Ui(FrameWindow));
-    const int dx = (wr.right - wr.left) - cr.right, dy = (wr.bottom - wr.top) - cr.bottom;
-    driver::onUi([&] { MoveWindow(FrameWindow, 0, 0, w + dx, h + dy, TRUE); });
+    progtest::SetClientSize(Ui(FrameWindow), w, h);
     Command(4011);
 }
 
