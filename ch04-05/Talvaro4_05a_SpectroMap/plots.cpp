@@ -14,6 +14,12 @@
 int FrequencyZoom;
 double SpectrumScale;
 
+void FormatSpectrumLabels(char* frequency, char* power, size_t size)
+{
+    snprintf(frequency, size, "%d Hz", 128 / FrequencyZoom);
+    snprintf(power, size, GainPosition < 4 ? "%6.5f" : "%5.2f", 1 / SpectrumScale);
+}
+
 namespace {
 
 struct Plot {
@@ -155,11 +161,10 @@ void Paint(HWND hwnd)
     for (int i = 0; i <= 8; ++i)
         Line(dc, X0 + i * Pw / 8, Y0, X0 + i * Pw / 8, Y0 + 5);
 
-    char buf[64];
-    snprintf(buf, sizeof buf, "%d Hz", 128 / FrequencyZoom);
-    Text(dc, X0 + Pw - c, Y0 + 5, buf);
-    snprintf(buf, sizeof buf, GainPosition < 4 ? "%6.5f" : "%5.2f", 1 / SpectrumScale);
-    Text(dc, X0 - 2 * c, Y0 - A - t, buf);
+    char frequency[64], power[64];
+    FormatSpectrumLabels(frequency, power, sizeof frequency);
+    Text(dc, X0 + Pw - c, Y0 + 5, frequency);
+    Text(dc, X0 - 2 * c, Y0 - A - t, power);
     Text(dc, X0 - 2 * c, Y0 - t / 2, "0");
     Text(dc, X0 - 2 * t, Y0 - A / 2, "X(f)");
 

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "signal_eeg.h"
@@ -96,6 +97,11 @@ constexpr int IdBlock512 = 1104;
 constexpr int IdPadding1 = 1111;        // 1111 .. 1114: "M= N" .. "M=8N"
 constexpr int IdZoomBar = 2001;
 constexpr int IdGainBar = 2002;
+
+// The spectrum window's labels: the end of the frequency axis ("%d Hz" of
+// 128/zoom) and the power at full height (1/scale, "%6.5f" below gain
+// position 4, else "%5.2f"); 64-character buffers.
+void FormatSpectrumLabels(char* frequency, char* power, size_t size);
 
 // The sine frequency read-out of the panel.
 extern HWND SineReadout;

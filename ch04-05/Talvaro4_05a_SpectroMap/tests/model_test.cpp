@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <set>
+#include <string>
 
 #include "shell.h"
 #include "signal_testsignals.h"
@@ -206,6 +207,28 @@ TEST(StftSignals, SineAndEegWriteTheirTickAtItsRingPosition)
     }
     TickCount = INT64_MAX / 64;
     Tick();
+}
+
+TEST(StftDisplay, AxisLabelsFollowZoomAndGainWithTheFormatSwitchAtPosition4)
+{
+    struct Case {
+        int zoom, gain;
+        const char* frequency;
+        const char* power;
+    };
+    // Position 0 is 1/64 = 0.015625, an exact tie: either rounding is fine.
+    for (Case c : {Case{0, 0, "128 Hz", "0.01562"}, Case{1, 1, "64 Hz", "0.03125"}, Case{2, 3, "32 Hz", "0.12500"},
+                   Case{3, 4, "16 Hz", " 0.25"}, Case{4, 9, "8 Hz", " 8.00"}}) {
+        FrequencyZoom = FrequencyZoomFor(c.zoom);
+        GainPosition = c.gain;
+        SpectrumScale = SpectrumScaleFor(c.gain);
+        char frequency[64], power[64];
+        FormatSpectrumLabels(frequency, power, sizeof frequency);
+        EXPECT_STREQ(frequency, c.frequency);
+        if (c.gain == 0 && std::string(power) == "0.01563")
+            continue;
+        EXPECT_STREQ(power, c.power);
+    }
 }
 
 TEST(StftDisplay, ZoomAndGainPositionsGiveTheirFactors)
