@@ -458,3 +458,30 @@ INSTANTIATE_TEST_SUITE_P(
         OutsideValues{"ShortFile", "7\n2\nabc\n3\n", "4\r\n2\r\n0\r\n0\r\n0\r\n1\r\n1\r\n0\r\n0\r\n", 2, 0, 0,
                       0, SB_LINEDOWN}),
     [](const ::testing::TestParamInfo<OutsideValues>& info) { return std::string(info.param.name); });
+
+// The close box closes every child (each releases its canvas) before the
+// frame; Exit ends the program without the close-all pass. Both end with 0.
+TEST(SpectroMapClose, CloseBoxDestroysEveryChildAndEndsWithZero)
+{
+    progtest::FreshDirectory();
+    HWND frame = nullptr;
+    const driver::RunResult r = driver::runWinMain(&WinMain, [&] {
+        Tick(5);
+        frame = Ui(FrameWindow);
+        driver::onUi([frame] { PostMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0); });
+    });
+    EXPECT_FALSE(r.endedByDriver);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(IsWindow(frame));
+}
+
+TEST(SpectroMapClose, ExitEndsTheProgramWithZero)
+{
+    progtest::FreshDirectory();
+    const driver::RunResult r = driver::runWinMain(&WinMain, [] {
+        Tick(5);
+        Command(133);
+    });
+    EXPECT_FALSE(r.endedByDriver);
+    EXPECT_EQ(r.exitCode, 0);
+}
