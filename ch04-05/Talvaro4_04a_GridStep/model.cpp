@@ -84,24 +84,15 @@ void DeriveSamplingValues()
     ReplicaWeight = ReplicaWeightFor(SineFrequency, SamplingRate);
 }
 
+// Each half of the ring in array order (the halves are not reordered by
+// time), padded to 2^11 points; the power is scaled by 2^-18 and the gain,
+// and each block closes a fifth of the gap.
 void UpdateAveragedSpectrum()
 {
-    const int k = PaddedFftSize(TransformPoints);
-    for (int half = 0; half < 2; ++half) {
-        for (int i = 0; i < BlockLength; ++i) {
-            TransformBuffer[2 * i] = AnalogRing[BlockLength * half + i] * AnalysisWindow[i];
-            TransformBuffer[2 * i + 1] = 0;
-        }
-        for (int i = 2 * BlockLength; i < 2 * TransformPoints; ++i)
-            TransformBuffer[i] = 0;
-        ComplexFft(TransformBuffer, 1 << k, +1);
-        RealSpectrumUnpack(TransformBuffer, TransformPoints);
-        for (int b = 0; b < SpectrumBins; ++b) {
-            const double re = TransformBuffer[2 * b], im = TransformBuffer[2 * b + 1];
-            const double power = (re * re + im * im) * 3.814697265625e-6 * SpectrumGain;
-            AveragedSpectrum[b] = (4 * AveragedSpectrum[b] + power) / 5;
-        }
-    }
+    const int points = 1 << PaddedFftSize(TransformPoints);
+    for (int half = 0; half < 2; ++half)
+        AveragedSpectrumStep(AnalogRing + BlockLength * half, AnalysisWindow, BlockLength, points, 262144.0,
+                             SpectrumGain, 4, TransformBuffer, AveragedSpectrum);
 }
 
 void SamplingModelStep()

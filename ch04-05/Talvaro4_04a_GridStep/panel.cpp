@@ -51,8 +51,7 @@ void ShowSineFrequency()
 void Create(HWND hwnd)
 {
     MeasureWindowText(hwnd, &CharWidth, &CharHeight);
-    PauseBox = CreateControl(hwnd, "BUTTON", "PAUSE", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_TOP,
-                             IdPauseBox, Instance);
+    CreatePauseBox(hwnd, Instance, "PAUSE", IdPauseBox, BS_TOP);
     EcgRadio = MakeRadio(hwnd, "ECG wave", IdEcgRadio, WS_GROUP);
     AorticRadio = MakeRadio(hwnd, "Aorta Pressure", IdAorticRadio, 0);
     SineRadio = MakeRadio(hwnd, "Sine", IdSineRadio, 0);

@@ -87,13 +87,11 @@ static void DerivedValues()
     SpectralWindow(WindowNone, BlockLength, AnalysisWindow);
 }
 
-// Every start shows the sine, whatever the file says. The interval is
-// fixed: the first tick finds it already armed, so the timer is never re-armed.
+// Every start shows the sine, whatever the file says.
 static void TimerStarted()
 {
     SignalKind = 2;
     SpectrumGain = 12;
-    ActiveInterval = WantedInterval;
 }
 
 static char Caption[256];
@@ -116,6 +114,8 @@ static ShellProgram MakeSamplingProgram()
     p.provisionalRect = &ProvisionalRect;
     p.layoutRect = &LayoutRect;
     p.fixedInterval = 100;
+    p.rearm = false;
+    p.presetActiveInterval = true;
     p.tickOrder = TickOrder::PauseTestFirst;
     p.settings = &SamplingSettingsFile;
     p.createTools = &CreateTools;
