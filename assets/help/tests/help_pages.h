@@ -25,8 +25,9 @@ inline const std::vector<ProgramPage>& programPages() {
       {"Talvaro4_02a_KernelSum", "Talvaro3_HELP", "Talvaro4_02a_KernelSum.html"},
       {"Talvaro4_02b_HarmonicSyn", "Talvaro3_HELP", "Talvaro4_02b_HarmonicSyn.html"},
       {"Talvaro4_03a_LinearTune", "Talvaro3_HELP", "Talvaro4_03a_LinearTune.html"},
-      {"Talvaro4_04a_GridStep", "Talvaro3_HELP", "Talvaro4_04a_GridStep.html"},
       {"Talvaro4_03b_LoopGain", "Kestrune_LoopGain", "Talvaro4_03b_LoopGain.html"},
+      {"Talvaro4_04a_GridStep", "Talvaro3_HELP", "Talvaro4_04a_GridStep.html"},
+      {"Talvaro4_16a_ContagionRun", "Talvaro3_HELP", "Talvaro4_16a_ContagionRun.html"},
   };
   return pages;
 }
