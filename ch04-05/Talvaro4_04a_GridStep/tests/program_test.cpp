@@ -76,6 +76,15 @@ TEST(GridStepStart, WithoutSettingsFileShowsTheSineAndLaysOutThreeChildren)
         EXPECT_EQ(Ui(SpectrumGain), 12.0);
         EXPECT_EQ(Ui(SamplesPerTick), 1);
         EXPECT_EQ(Ui(AnalysisWindow[511]), 0.5);
+        // Each radio group starts at its first button.
+        const int ids[] = {IdPauseBox, IdEcgRadio, IdAorticRadio, IdSineRadio, IdSineBar, IdRate64, IdRate32, IdRate16,
+                           IdRate8, IdBits5, IdBits4, IdBits3, IdBits2, IdBits1, IdHoldRadio, IdLinearRadio};
+        for (int id : ids) {
+            const bool group = id == IdEcgRadio || id == IdRate64 || id == IdBits5 || id == IdHoldRadio;
+            HWND control = PanelControl(id);
+            const LONG style = driver::onUi<LONG>([control] { return GetWindowLongA(control, GWL_STYLE); });
+            EXPECT_EQ((style & WS_GROUP) != 0, group) << id;
+        }
         // The fixed timer is armed once and never again.
         EXPECT_EQ(Ui(ActiveInterval), 100);
         driver::traceStart();
@@ -268,25 +277,11 @@ INSTANTIATE_TEST_SUITE_P(
         OutsideValues{"ShortFile", "1\n1\n", "2\r\n1\r\n0\r\n0\r\n0\r\n"}),
     [](const ::testing::TestParamInfo<OutsideValues>& info) { return std::string(info.param.name); });
 
-// Sizes a child so that its client area is w × h.
-void SetClientSize(int child, int w, int h)
-{
-    driver::onUi([=] {
-        HWND c = ChildWindows[child];
-        RECT wr, cr;
-        GetWindowRect(c, &wr);
-        GetClientRect(c, &cr);
-        const int dx = (wr.right - wr.left) - cr.right, dy = (wr.bottom - wr.top) - cr.bottom;
-        MoveWindow(c, 0, 0, w + dx, h + dy, TRUE);
-    });
-    driver::pump();
-}
-
 // The light green base band of the lower plot: ±Fs/2 is ±P·N/2048 pixels.
 TEST(GridStepSpectraPlot, BaseBandSpansHalfTheSamplingRateEachSide)
 {
     RunProgram("2\n0\n16\n0\n0\n", [] {
-        SetClientSize(2, 1000, 600);
+        progtest::SetClientSize(Child(2), 1000, 600);
         driver::runTicks(2);
         const int cx = 500, y = 2 * 600 / 3 - 150 + 3;   // P = 850
         const COLORREF band = 0xC8FFAE, white = 0xFFFFFF;
@@ -304,6 +299,49 @@ TEST(GridStepSpectraPlot, BaseBandSpansHalfTheSamplingRateEachSide)
         EXPECT_EQ(progtest::ClientPixel(spectra, cx - 52, y), band);
         EXPECT_EQ(progtest::ClientPixel(spectra, cx + 55, y), white);
         EXPECT_EQ(progtest::ClientPixel(spectra, cx - 55, y), white);
+    });
+}
+
+// Mode 0 holds each sample until the next one; mode 1 draws a straight line
+// to it. Slot 5 is high (2) and slot 6 low (0) at 8 Hz with 1 bit.
+TEST(GridStepTimePlot, HoldKeepsTheLevelAndLinearInterpolationSlopes)
+{
+    RunProgram("2\n0\n0\n0\n0\n", [] {
+        driver::runTicks(3);
+        progtest::SetClientSize(Child(1), 800, 800);
+        const int P = 680, A = 200, x0 = 66, y3 = 2 * 800 / 3 + 800 / 8;
+        const int ticks = static_cast<int>(Ui(TickCount));
+        driver::onUi([] {
+            Paused = true;
+            SampledValues[5] = 2;
+            for (int m = 0; m < 8; ++m)
+                HeldStream[40 + m] = 2;
+        });
+        // Slot 5 is drawn at place (5 − TickCount) mod 16 from the left.
+        const int place = ((5 - ticks) % 16 + 16) % 16;
+        ASSERT_LT(place, 15);
+        const int x = x0 + P * (8 * place + 3) / 128;   // 3/8 of the way to slot 6
+        const int high = y3 + 1 + A / 2 - A;          // the top level, one below its line
+        HWND plot = Child(1);
+        for (int mode : {0, 1}) {
+            driver::onUi([mode] {
+                ReconstructionMode = mode;
+                InvalidateRect(ChildWindows[1], nullptr, FALSE);
+            });
+            driver::pump();
+            const COLORREF drawn = progtest::ClientPixel(plot, x, high);
+            EXPECT_EQ(drawn, mode == 0 ? RGB(0, 0, 0) : RGB(255, 255, 255)) << mode;
+            // The linear trace crosses this column on its way down, above
+            // the centre line.
+            int black = 0;
+            for (int y = high + A / 8; y < high + A / 2 - 5; ++y)
+                black += progtest::ClientPixel(plot, x, y) == RGB(0, 0, 0);
+            if (mode == 0) {
+                EXPECT_EQ(black, 0);
+            } else {
+                EXPECT_GT(black, 0);
+            }
+        }
     });
 }
 
