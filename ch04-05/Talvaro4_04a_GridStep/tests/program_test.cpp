@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 
 #include "driver.h"
 #include "program_testing.h"
 #include "shell.h"
+#include "signal_numeric.h"
 #include "signal_testsignals.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);
@@ -342,6 +344,22 @@ TEST(GridStepTimePlot, HoldKeepsTheLevelAndLinearInterpolationSlopes)
                 EXPECT_GT(black, 0);
             }
         }
+    });
+}
+
+// The count and the ring positions formed from it go past 2^31 without
+// wrapping: the paints keep sampling the latest tick's slot.
+TEST(GridStepLongRun, CountPastTwoToThe31KeepsEveryIndexInRange)
+{
+    RunProgram("2\n2\n17\n3\n4\n", [] {
+        driver::runTicks(1);
+        driver::onUi([] { TickCount = INT32_MAX - 10; });
+        driver::runTicks(20);
+        EXPECT_EQ(Ui(TickCount), int64_t{INT32_MAX} + 10);
+        // 64 Hz: the latest tick wrote slots 8·((T − 1) mod 16) .. + 7.
+        const int first = static_cast<int>(8 * ((int64_t{INT32_MAX} + 9) % 16));
+        const double x = Ui(AnalogRing[Mod(64 * (int64_t{INT32_MAX} + 9), 1024)]);
+        EXPECT_EQ(Ui(SampledValues[first]), Quantise(x, 32));
     });
 }
 
