@@ -42,8 +42,7 @@ void SetSine(int position)
 void Create(HWND hwnd)
 {
     MeasureWindowText(hwnd, &Cw, &Ch);
-    PauseBox = CreateControl(hwnd, "BUTTON", "PAUSE", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_TOP, IdPauseBox,
-                             Instance);
+    CreatePauseBox(hwnd, Instance, "PAUSE", IdPauseBox, BS_TOP);
     WaveletRadios[0] = MakeRadio(hwnd, "Daubechies-2", IdDaubechies2Radio, WS_GROUP);
     WaveletRadios[1] = MakeRadio(hwnd, "Coiflet-6", IdCoifletRadio);
     WaveletRadios[2] = MakeRadio(hwnd, "Daubechies-10", IdDaubechies10Radio);

@@ -52,12 +52,6 @@ static void SettingsLoaded()
     SelectWavelet(WaveletKind);
 }
 
-// The interval is fixed: the first tick finds it already armed.
-static void TimerStarted()
-{
-    ActiveInterval = WantedInterval;
-}
-
 static char Caption[256];
 static char AboutText[512];
 
@@ -75,11 +69,12 @@ static ShellProgram MakeWaveletProgram()
     p.provisionalRect = &ProvisionalRect;
     p.layoutRect = &LayoutRect;
     p.fixedInterval = 100;
+    p.rearm = false;
+    p.presetActiveInterval = true;
     p.tickOrder = TickOrder::PauseTestFirst;
     p.settings = &WaveletSettingsFile;
     p.createTools = &CreateReferenceDrawingTools;
     p.settingsLoaded = &SettingsLoaded;
-    p.timerStarted = &TimerStarted;
     p.modelStep = &WaveletModelStep;
     return p;
 }

@@ -36,12 +36,8 @@ void PaintFrame(HWND hwnd, const Panel& p, bool legend)
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     Rectangle(dc, 1, 1, p.W - 1, p.H - 1);
-    if (legend) {
-        SetTextColor(dc, 0x0000AF);
-        HGDIOBJ old = SelectObject(dc, Tools.VerticalFonts[VerticalArial16]);
-        TextOutA(dc, 10 * p.W / 12, 6 * p.H / 24, "PAUSE", 5);
-        SelectObject(dc, old);
-    }
+    if (legend)
+        PaintPauseLegend(dc, 10 * p.W / 12, 6 * p.H / 24, Tools.VerticalFonts[VerticalArial16], 0x0000AF);
     EndPaint(hwnd, &ps);
 }
 
@@ -62,8 +58,7 @@ void SetSpeed(int position)
 void Create(HWND hwnd)
 {
     MeasureWindowText(hwnd, &P.cw, &P.ch);
-    PauseBox = CreateControl(hwnd, "BUTTON", "PAUSE", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_TOP,
-                             IdPauseBox, Instance);
+    CreatePauseBox(hwnd, Instance, "PAUSE", IdPauseBox, BS_TOP);
     RestartButton = CreateControl(hwnd, "BUTTON", "Restart", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, IdRestart,
                                   Instance);
     static const char* const names[4] = {" SIi model", " SIS model", " SIR model", "SEIR model"};
