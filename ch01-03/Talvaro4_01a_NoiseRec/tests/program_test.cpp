@@ -117,6 +117,18 @@ TEST(NoiseRecStart, WithoutSettingsFile)
     });
 }
 
+
+// Its controls are created at (10, 10) and laid out while the later children
+// still cover the panel: every part of them is painted after start-up.
+TEST(NoiseRecStart, EveryControlIsPaintedWhole)
+{
+    Prepare(nullptr, true);
+    RunProgram([] {
+        driver::pump();
+        progtest::ExpectPaintedWhole(FrameWindow, {Controls(), Diagram(), Plots()});
+    });
+}
+
 TEST(NoiseRecBuilds, BothExecutablesAndThePictureAreInTheSuiteFolder)
 {
     for (const char* name : {"Talvaro4_01a_NoiseRec", "Talvaro3_01a_NoiseRec", "Talvaro3_01a_NoiseRec.bmp"})

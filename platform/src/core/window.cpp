@@ -133,17 +133,28 @@ bool inMdiClient(Wnd* w) {
   return w->parent && w->parent->cls && !strcasecmp(w->parent->cls->name.c_str(), "MDICLIENT");
 }
 
+QRegion rectOf(Wnd* w) { return QRegion(w->rect.left, w->rect.top, w->width(), w->height()); }
+
+// A part of the parent's client (parent coordinates) that shows w now after
+// something covered it: w and every window inside it repaint their share, as
+// each keeps its own pixels.
+void exposeTree(Wnd* w, const QRegion& inParent) {
+  if (!w->visible()) return;
+  QRegion part = inParent & rectOf(w);
+  if (part.isEmpty()) return;
+  part.translate(-w->rect.left - w->client.left, -w->rect.top - w->client.top);
+  invalidateClient(w, part, true);
+  if (w->minimized()) return;
+  part &= QRect(0, 0, w->clientW(), w->clientH());
+  for (Wnd* c : w->children) exposeTree(c, part);
+}
+
 // MDI children below w get back what w no longer covers (parent coordinates)
 // and repaint it.
 void exposeSiblingsBelow(Wnd* w, const QRegion& uncovered) {
   if (!inMdiClient(w) || uncovered.isEmpty()) return;
-  for (Wnd* s : w->parent->children) {
-    if (s == w || !s->visible() || s->stackSeq > w->stackSeq) continue;
-    QRegion part = uncovered & QRect(s->rect.left, s->rect.top, s->width(), s->height());
-    if (part.isEmpty()) continue;
-    part.translate(-s->rect.left - s->client.left, -s->rect.top - s->client.top);
-    invalidateClient(s, part, true);
-  }
+  for (Wnd* s : w->parent->children)
+    if (s != w && s->stackSeq <= w->stackSeq) exposeTree(s, uncovered);
 }
 
 void raiseInStack(Wnd* w) {
@@ -151,11 +162,12 @@ void raiseInStack(Wnd* w) {
   if (inMdiClient(w) && w->visible()) {
     // What siblings covered of a raised MDI child is painted now.
     QRegion before = coveredBySiblings(w);
+    before.translate(w->rect.left + w->client.left, w->rect.top + w->client.top);
     auto& l = w->parent->children;
     l.erase(std::remove(l.begin(), l.end(), w), l.end());
     l.insert(l.begin(), w);
     w->stackSeq = g_stackSeq++;
-    invalidateClient(w, before, true);
+    exposeTree(w, before);
     return;
   }
   auto& list = w->parent->children;
@@ -166,12 +178,18 @@ void raiseInStack(Wnd* w) {
 
 void lowerInStack(Wnd* w) {
   if (!w->parent) return;
+  // MDI siblings that were below w come out from under it.
+  std::vector<Wnd*> under;
+  if (inMdiClient(w) && w->visible())
+    for (Wnd* s : w->parent->children)
+      if (s != w && s->stackSeq < w->stackSeq) under.push_back(s);
   auto& list = w->parent->children;
   list.erase(std::remove(list.begin(), list.end(), w), list.end());
   list.push_back(w);
   uint64_t lowest = UINT64_MAX;
   for (Wnd* c : list) if (c != w) lowest = std::min(lowest, c->stackSeq);
   w->stackSeq = lowest == UINT64_MAX ? g_stackSeq++ : lowest - 1;
+  for (Wnd* s : under) exposeTree(s, rectOf(w));
 }
 
 void raiseTop(Wnd* top) {
