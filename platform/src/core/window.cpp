@@ -953,7 +953,11 @@ BOOL WINAPI SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT 
   if (!W(h)) return TRUE;
   if (flags & SWP_SHOWWINDOW) ShowWindow(h, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   else if (flags & SWP_HIDEWINDOW) ShowWindow(h, SW_HIDE);
-  if (W(h) && !(flags & SWP_NOACTIVATE) && !w->parent && w->visible()) SetActiveWindow(h);
+  if (W(h) && !(flags & SWP_NOACTIVATE) && w->visible()) {
+    // A child is told instead; the default MDI child procedure activates it.
+    if (w->parent) callProc(w, WM_CHILDACTIVATE, 0, 0);
+    else SetActiveWindow(h);
+  }
   return TRUE;
 }
 
