@@ -379,6 +379,11 @@ UINT sizeTypeOf(Wnd* w) {
 }
 }  // namespace layer::core
 
+void layer::placeWindow(HWND h, const RECT& r) {
+  Wnd* w = W(h);
+  if (w && w != desktop()) setWindowRect(w, r, true, false, sizeTypeOf(w));
+}
+
 // ---------------------------------------------------------------- classes
 ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
   if (!wc) return 0;
@@ -910,16 +915,8 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT r, DWORD style, BOOL menu, DWORD ex) {
 BOOL WINAPI AdjustWindowRect(LPRECT r, DWORD style, BOOL menu) { return AdjustWindowRectEx(r, style, menu, 0); }
 
 BOOL WINAPI MoveWindow(HWND h, int x, int y, int cx, int cy, BOOL repaint) {
-  Wnd* w = W(h);
-  if (!w || w == desktop()) return FALSE;
-  if (cx < 0) cx = 0;
-  if (cy < 0) cy = 0;
-  if (w->minimized() || w->maximized()) {
-    // A program move of a minimised or maximised window changes where it comes
-    // back to, and the window itself.
-  }
-  setWindowRect(w, RECT{x, y, x + cx, y + cy}, repaint != FALSE, false, SIZE_RESTORED);
-  return TRUE;
+  return SetWindowPos(h, nullptr, x, y, std::max(0, cx), std::max(0, cy),
+                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 BOOL WINAPI SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) {
@@ -945,11 +942,23 @@ BOOL WINAPI SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT 
       }
     }
   }
-  RECT r = w->rect;
-  if (!(flags & SWP_NOMOVE)) { OffsetRect(&r, x - r.left, y - r.top); }
-  if (!(flags & SWP_NOSIZE)) { r.right = r.left + std::max(0, cx); r.bottom = r.top + std::max(0, cy); }
+  auto requested = [&](RECT r) {
+    if (!(flags & SWP_NOMOVE)) OffsetRect(&r, x - r.left, y - r.top);
+    if (!(flags & SWP_NOSIZE)) { r.right = r.left + std::max(0, cx); r.bottom = r.top + std::max(0, cy); }
+    return r;
+  };
   bool frame = (flags & SWP_FRAMECHANGED) != 0;
-  setWindowRect(w, r, !(flags & SWP_NOREDRAW), frame, sizeTypeOf(w));
+  if (w->minimized() || w->maximized()) {
+    // A minimised or maximised window stays so: the rectangle asked for is
+    // where it is restored to; an icon moves there, keeping its size.
+    w->restore = requested(w->restoreValid ? w->restore : w->rect);
+    w->restoreValid = true;
+    RECT r = w->rect;
+    if (w->minimized() && !(flags & SWP_NOMOVE)) OffsetRect(&r, x - r.left, y - r.top);
+    setWindowRect(w, r, !(flags & SWP_NOREDRAW), frame, sizeTypeOf(w));
+  } else {
+    setWindowRect(w, requested(w->rect), !(flags & SWP_NOREDRAW), frame, sizeTypeOf(w));
+  }
   if (!W(h)) return TRUE;
   if (flags & SWP_SHOWWINDOW) ShowWindow(h, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   else if (flags & SWP_HIDEWINDOW) ShowWindow(h, SW_HIDE);
