@@ -66,7 +66,7 @@ TEST(HeartX11Child, ResizeFromTheDesktop)
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
-    int phase = 0, sizes = 0, changes = 0;
+    int phase = 0, sizes = 0, changes = 0, paints = 0;
     LPARAM sizeParam = 0;
     bool moveAfterSize = false;
     const uint32_t wanted[4] = {40, 30, 1000, 700};
@@ -81,6 +81,8 @@ TEST(HeartX11Child, ResizeFromTheDesktop)
         }
         if (e.msg == WM_MOVE && sizes > 0)
             moveAfterSize = true;
+        if (e.msg == WM_PAINT && sizes > 0)
+            ++paints;   // CS_HREDRAW | CS_VREDRAW: the whole client again
     });
     std::string outcome = "timed out";
     layer::setIdleHook([&] {
@@ -127,8 +129,9 @@ TEST(HeartX11Child, ResizeFromTheDesktop)
         }
         const bool sizeIsClient = LOWORD(sizeParam) == frame.right && HIWORD(sizeParam) == frame.bottom;
         char line[200];
-        std::snprintf(line, sizeof line, "changes %d sizes %d size-is-client %d move-after-size %d laid-out %d (%dx%d)",
-                      changes, sizes, sizeIsClient ? 1 : 0, moveAfterSize ? 1 : 0, laidOut ? 1 : 0, int(frame.right),
+        std::snprintf(line, sizeof line, "changes %d sizes %d size-is-client %d move-after-size %d laid-out %d painted %d (%dx%d)",
+                      changes, sizes, sizeIsClient ? 1 : 0, moveAfterSize ? 1 : 0, laidOut ? 1 : 0, paints > 0 ? 1 : 0,
+                      int(frame.right),
                       int(frame.bottom));
         outcome = line;
         DestroyWindow(FrameWindow);
@@ -172,9 +175,9 @@ TEST(HeartX11, FrameFollowsAResizeByTheDesktop)
         GTEST_SKIP() << "Xvfb could not start:\n" << out;
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
     // One change of the rectangle: one WM_SIZE with the new client size, the
-    // WM_MOVE after it (so the layout on WM_MOVE sees the new size), and the
-    // children laid out for that size.
-    EXPECT_NE(out.find("Heart X11: exit 0 changes 1 sizes 1 size-is-client 1 move-after-size 1 laid-out 1"),
+    // WM_MOVE after it (so the layout on WM_MOVE sees the new size), the
+    // children laid out for that size and the frame repainted.
+    EXPECT_NE(out.find("Heart X11: exit 0 changes 1 sizes 1 size-is-client 1 move-after-size 1 laid-out 1 painted 1"),
               std::string::npos)
         << out;
 }
