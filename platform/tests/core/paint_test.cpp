@@ -36,6 +36,17 @@ LRESULT countingPaint(HWND h, UINT m, WPARAM, LPARAM, bool* handled) {
   return 0;
 }
 
+// A shown frame with an MDI client of 700 x 500 at its client's origin; returns the client.
+HWND showMdiFrame(HWND* frame) {
+  fx::registerClasses();
+  *frame = fx::makeFrame("Frame", 800, 600);
+  CLIENTCREATESTRUCT ccs{nullptr, 50000};
+  HWND client = CreateWindowA("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 700, 500, *frame,
+                              (HMENU)1, nullptr, &ccs);
+  ShowWindow(*frame, SW_SHOW);
+  return client;
+}
+
 QRgb pixel(HWND h, int x, int y) {
   QImage img = driver::capture(h);
   return img.isNull() ? 0 : img.pixel(x, y);
@@ -241,13 +252,9 @@ TEST(Paint, GetDcDrawingReachesTheScreenDuringABusyLoop) {
 // Among MDI siblings what is covered is not painted, and what a move, a
 // raise or a hide uncovers is.
 TEST(Paint, CoveredMdiSiblingsPaintOnlyWhatShows) {
-  fx::registerClasses();
-  HWND frame = fx::makeFrame("Frame", 800, 600);
-  CLIENTCREATESTRUCT ccs{nullptr, 50000};
-  HWND client = CreateWindowA("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 700, 500, frame,
-                              (HMENU)1, nullptr, &ccs);
+  HWND frame = nullptr;
+  HWND client = showMdiFrame(&frame);
   ASSERT_NE(client, nullptr);
-  ShowWindow(frame, SW_SHOW);
   HWND a = fx::makeChild(client, 11, 0, 0, 200, 100, "FxPlain");
   HWND b = fx::makeChild(client, 12, 100, 0, 200, 100, "FxPlain");   // later: above a's right half
   driver::pump();
@@ -275,13 +282,9 @@ TEST(Paint, CoveredMdiSiblingsPaintOnlyWhatShows) {
 // A control that grew while a later MDI sibling covered its window is painted
 // whole once the sibling gets out of the way, however that happens.
 TEST(Paint, ControlsOfAnUncoveredMdiChildPaintWhatTheyGetBack) {
-  fx::registerClasses();
-  HWND frame = fx::makeFrame("Frame", 800, 600);
-  CLIENTCREATESTRUCT ccs{nullptr, 50000};
-  HWND client = CreateWindowA("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 700, 500, frame,
-                              (HMENU)1, nullptr, &ccs);
+  HWND frame = nullptr;
+  HWND client = showMdiFrame(&frame);
   ASSERT_NE(client, nullptr);
-  ShowWindow(frame, SW_SHOW);
   static HWND control = nullptr;
   fx::onMessage = [](HWND h, UINT m, WPARAM, LPARAM, bool* handled) -> LRESULT {
     if (m != WM_PAINT || h != control) return 0;
