@@ -11,7 +11,7 @@ top=$PWD
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation fonts-liberation2
-  fonts-crosextra-caladea fontconfig xvfb xauth xchm fp-utils-3.2.2 alsa-utils
+  fonts-crosextra-caladea fontconfig xvfb xauth evilwm libxcb1-dev xchm fp-utils-3.2.2 alsa-utils
   g++-mingw-w64-i686 binutils-mingw-w64-i686 file)
 
 install_packages() {

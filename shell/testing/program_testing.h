@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "driver.h"
 
@@ -54,5 +55,9 @@ int ScrollPosition(HWND bar);
 void SetClientSize(HWND window, int w, int h);
 // A pixel of the window's client area as shown on the screen.
 COLORREF ClientPixel(HWND window, int x, int y);
+
+// Nothing of these windows was left unpainted: each looks the same after the
+// whole frame has been invalidated and repainted (no time passes between).
+void ExpectPaintedWhole(HWND frame, const std::vector<HWND>& windows);
 
 }  // namespace progtest
