@@ -9,6 +9,7 @@
 #include <strings.h>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "harness.h"
 #include "shell.h"
@@ -432,7 +433,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NoiseRecSettings, UnwritableFolderChangesNothingAndShowsNothing)
 {
     Prepare("0\n0\n4\n", true);
-    fs::create_directory("Talvaro3_01a_NoiseRec.cfg.tmp");   // the save cannot write its file
+    // The save cannot create its temporary: a folder of that name holds a file.
+    const std::string temp = "Talvaro3_01a_NoiseRec.cfg." + std::to_string(getpid()) + ".tmp";
+    fs::create_directory(temp);
+    fclose(fopen((temp + "/kept").c_str(), "w"));
     RunProgram([] {
         SpacingIndex = 7;
         Command(141);
