@@ -661,6 +661,9 @@ bool fontInfo(HFONT font, QFont* qfont, TEXTMETRICA* tm) {
     q.setUnderline(!f->stock && f->lf.lfUnderline);
     q.setStrikeOut(!f->stock && f->lf.lfStrikeOut);
     q.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoFontMerging));
+    // Two-coloured glyphs placed by unhinted advances leave gaps inside words
+    // ("MD ID emo"); hinted glyphs and advances keep words whole.
+    q.setHintingPreference(QFont::PreferFullHinting);
     *qfont = q;
   }
   return true;

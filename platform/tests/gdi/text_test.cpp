@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QPainter>
+
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -221,4 +225,42 @@ TEST(GdiText, SmallTextInksEveryCharacterAndKeepsSignsAndStrokesApart) {
     SelectObject(c.dc, old);
     if (e.size) DeleteObject(e.font);
   }
+}
+
+TEST(GdiText, UiTextOfTheLayersFontsKeepsWordsWhole) {
+  // Captions, menus and boxes draw with the QFont the layer gives for a font;
+  // in two colours, the letters of a word stay at most two pixel columns apart
+  // (unhinted advances opened gaps of three inside words, "MD ID emo").
+  ensureQt();
+  HFONT arial = font(14, FW_BOLD, "ARIAL");
+  for (HFONT f : {static_cast<HFONT>(nullptr), arial}) {
+    QFont q;
+    ASSERT_TRUE(layer::fontInfo(f, &q, nullptr));
+    for (const char* word : {"MDIDemo", "Measurement", "Waveform"}) {
+      QImage img(200, 40, QImage::Format_RGB32);
+      img.fill(Qt::white);
+      {
+        QPainter p(&img);
+        p.setFont(q);
+        p.setPen(Qt::black);
+        p.drawText(4, 28, QString::fromLatin1(word));
+      }
+      int first = -1, last = -1, gap = 0, longest = 0;
+      for (int x = 0; x < img.width(); ++x) {
+        bool inked = false;
+        for (int y = 0; y < img.height(); ++y) inked = inked || (img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        if (inked) {
+          if (first < 0) first = x;
+          last = x;
+          longest = std::max(longest, gap);
+          gap = 0;
+        } else if (first >= 0) {
+          ++gap;
+        }
+      }
+      EXPECT_GT(last, first) << word;
+      EXPECT_LE(longest, 2) << word << (f ? " in ARIAL 14 bold" : " in the system font");
+    }
+  }
+  DeleteObject(arial);
 }
