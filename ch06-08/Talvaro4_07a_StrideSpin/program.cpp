@@ -47,22 +47,15 @@ static ShellProgram MakeStrideProgram()
     MakeCaption(Caption, sizeof Caption, SuiteEditionCurrent, "[Chapter 7]: Program 7a- Gait Visualization in 3D");
     MakeAboutText(AboutText, sizeof AboutText, SuiteEditionCurrent, " Program 6a- Visualization in 3D");
 
-    ShellProgram p;
+    ShellProgram p = GaitShellProgram();
     p.caption = Caption;
     p.aboutText = AboutText;
-    p.frameIcon = 117;
     p.children = StrideChildren;
     p.childCount = 2;
     p.provisionalRect = &ProvisionalRect;
     p.layoutRect = &LayoutRect;
-    p.speedTable = GaitSpeedTable;
-    p.speedCount = 9;
-    p.tickOrder = TickOrder::RearmFirst;
     p.settings = &StrideSettingsFile;
-    p.createTools = &CreateGaitTools;
     p.timerStarted = &StrideTimerStarted;
-    p.modelStep = &GaitStep;
-    p.tickEnd = &GaitTickEnd;
     return p;
 }
 

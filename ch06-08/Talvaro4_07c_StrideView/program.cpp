@@ -62,22 +62,15 @@ static ShellProgram MakeStrideViewProgram()
     MakeLabAboutText(AboutText, sizeof AboutText, SuiteEditionCurrent,
                      "Motion Analysis Laboratory, Biomedical Engineering Teaching Suite", " Gait Demonstration");
 
-    ShellProgram p;
+    ShellProgram p = GaitShellProgram();
     p.caption = Caption;
     p.aboutText = AboutText;
-    p.frameIcon = 117;
     p.children = StrideViewChildren;
     p.childCount = 3;
     p.provisionalRect = &ProvisionalRect;
     p.layoutRect = &LayoutRect;
-    p.speedTable = GaitSpeedTable;
-    p.speedCount = 9;
-    p.tickOrder = TickOrder::RearmFirst;
     p.settings = &StrideViewSettingsFile;
     p.createTools = &CreateStrideViewTools;
-    p.timerStarted = &GaitTimerStarted;
-    p.modelStep = &GaitStep;
-    p.tickEnd = &GaitTickEnd;
     return p;
 }
 

@@ -316,6 +316,20 @@ LRESULT CALLBACK MdiWalkingStickFigureChildProc(HWND hwnd, UINT msg, WPARAM wPar
     return DefMDIChildProcA(hwnd, msg, wParam, lParam);
 }
 
+ShellProgram GaitShellProgram()
+{
+    ShellProgram p;
+    p.frameIcon = 117;
+    p.speedTable = GaitSpeedTable;
+    p.speedCount = 9;
+    p.tickOrder = TickOrder::RearmFirst;
+    p.createTools = &CreateGaitTools;
+    p.timerStarted = &GaitTimerStarted;
+    p.modelStep = &GaitStep;
+    p.tickEnd = &GaitTickEnd;
+    return p;
+}
+
 // ------------------------------------------------------------------ the tick
 void GaitStep()
 {

@@ -5,11 +5,9 @@
 //
 // How a program uses it
 // ---------------------
-// Point `Gait` at the program's variant before ShellWinMain, list the two
-// procedures among its children (the figure invalidated on every tick), and
-// set the shell hooks: createTools = CreateGaitTools (or a function calling
-// it), modelStep = GaitStep, tickEnd = GaitTickEnd, timerStarted =
-// GaitTimerStarted (or a function calling it), settings = a file of
+// Point `Gait` at the program's variant before ShellWinMain, start from
+// GaitShellProgram(), list the two procedures among its children (the
+// figure invalidated on every tick) and give it a settings file of
 // `GaitSettings`.
 #pragma once
 
@@ -17,6 +15,7 @@
 
 #include "gait.h"
 #include "settings.h"
+#include "shell.h"
 
 struct GaitVariant {
     // The PAUSE box at (W - 4th, 6H/40) with its legend on it, where the
@@ -61,6 +60,12 @@ extern HPEN GreyPen1;          // 0x888888, one pixel: the floor's outline
 extern HBRUSH LightGreyBrush;  // 0xDDDDDD: floor, dots, head, idle muscles
 extern HBRUSH ActiveBrush;     // 0x8080FF: active muscles
 void CreateGaitTools();
+
+// The shell values both programs share: icon 117, the speed table, the
+// re-arm-first tick and the hooks below (createTools = CreateGaitTools,
+// timerStarted = GaitTimerStarted); the program adds its caption, About
+// text, children, layouts and settings file, and may replace the two hooks.
+ShellProgram GaitShellProgram();
 
 // Shell hooks.
 void GaitStep();                 // F = F + 1, back to 0 after 21

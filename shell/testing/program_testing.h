@@ -49,6 +49,9 @@ void Command(HWND frame, int id);
 // Sends a scroll code to the bar's parent as the bar itself does.
 void Scroll(HWND bar, int code, int position = 0);
 int ScrollPosition(HWND bar);
+// A child window's place in its parent's client area: x, y in left and
+// top, width and height in right and bottom.
+RECT PlacedRect(HWND child);
 // A pixel of the window's client area as shown on the screen.
 COLORREF ClientPixel(HWND window, int x, int y);
 

@@ -31,16 +31,6 @@ std::string Readout(int row)
     return row < static_cast<int>(readouts.size()) ? driver::textOf(readouts[row]) : std::string("?");
 }
 
-RECT Placed(HWND child)
-{
-    return driver::onUi<RECT>([child] {
-        RECT r;
-        GetWindowRect(child, &r);
-        MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
-        return RECT{r.left, r.top, r.right - r.left, r.bottom - r.top};
-    });
-}
-
 void SizeClientAndTile(int w, int h)
 {
     const RECT cr = driver::clientRect(Ui(MdiClient));
@@ -111,7 +101,7 @@ TEST(StrideSpinProgram, StartsWithDefaultsHeadAboveTheNeckAndTheFirstTickShowsFr
         EXPECT_EQ(Ui(FrameIndex), 0);
 
         SizeClientAndTile(1920, 1000);
-        const RECT p = Placed(Child(0)), f = Placed(Child(1));
+        const RECT p = progtest::PlacedRect(Child(0)), f = progtest::PlacedRect(Child(1));
         EXPECT_EQ(p.left, 0);
         EXPECT_EQ(p.right, 320);
         EXPECT_EQ(p.bottom, 1000);

@@ -22,16 +22,6 @@ const char* const SettingsName = "Talvaro3_Visualization.cfg";
 HWND Child(int i) { return Ui(ChildWindows[i]); }
 void Tick(int n = 1) { driver::runTicks(n, Ui(FrameWindow), SimTimerId); }
 
-RECT Placed(HWND child)
-{
-    return driver::onUi<RECT>([child] {
-        RECT r;
-        GetWindowRect(child, &r);
-        MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
-        return RECT{r.left, r.top, r.right - r.left, r.bottom - r.top};
-    });
-}
-
 std::string GaitReadout(int k) { return driver::textOf(Ui(GaitReadouts[k])); }
 
 // Whether the indicator of muscle m on a side (0 left, 1 right) shows lit,
@@ -76,7 +66,7 @@ TEST(StrideViewProgram, ThreeWindowsNoneUntilTheFirstTickThenFrameOnesTextsAndFi
         progtest::Command(Ui(FrameWindow), 4011);
         const RECT expect[3] = {{0, 0, 640, 500}, {640, 0, 1280, 1000}, {0, 500, 640, 500}};
         for (int i = 0; i < 3; ++i) {
-            const RECT r = Placed(Child(i));
+            const RECT r = progtest::PlacedRect(Child(i));
             EXPECT_EQ(r.left, expect[i].left) << i;
             EXPECT_EQ(r.top, expect[i].top) << i;
             EXPECT_EQ(r.right, expect[i].right) << i;
