@@ -92,6 +92,10 @@ TEST(StrideSpinProgram, StartsWithDefaultsHeadAboveTheNeckAndTheFirstTickShowsFr
         const ScreenPoint right = Midpoint(1, RightKnee, RightHip), left = Midpoint(1, LeftKnee, LeftHip);
         EXPECT_EQ(progtest::ClientPixel(Child(1), right.x, right.y), 0xFF0000u);
         EXPECT_EQ(progtest::ClientPixel(Child(1), left.x, left.y), 0x888888u);
+        // A marker dot is black across its 5 x 5 box.
+        const ScreenPoint knee = OnFigure(driver::onUi<GaitPoint>([] { return GaitMarkerAt(1, LeftKnee); }));
+        EXPECT_EQ(progtest::ClientPixel(Child(1), knee.x - 2, knee.y), 0u);
+        EXPECT_EQ(progtest::ClientPixel(Child(1), knee.x + 2, knee.y), 0u);
         driver::savePng(Ui(FrameWindow), "stridespin_start.png");
 
         // The walk wraps from frame 21 to frame 0.
