@@ -51,6 +51,9 @@ bool CostAt(int64_t n, const double* reference, int64_t shift, const double* com
 // into history[n mod `HistoryLength`].
 void RecordOutputCosts(double* history);
 
+// Clears `ErrorHistory` (frame creation).
+void ClearErrorHistory();
+
 double SineFrequencyFor(int position);    // position/100·64 Hz
 // Sets f from the sine position, keeping the sine's phase.
 void SetSineFrequency(int position);

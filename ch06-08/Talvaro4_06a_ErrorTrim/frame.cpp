@@ -53,7 +53,7 @@ static void CreateTools()
     BindInputOutputSignals({CleanRing, InputRing, VerticalTimes16, RedPen1});
 }
 
-static void ClearHistory()
+void ClearErrorHistory()
 {
     for (double& v : ErrorHistory)
         v = 0;
@@ -87,5 +87,5 @@ void MakeErrorTrimFrame(ShellProgram& p, WNDPROC windowOneProc, const char* capt
     p.tickOrder = TickOrder::PauseTestFirst;
     p.tickCountStart = -1;
     p.createTools = &CreateTools;
-    p.derivedValues = &ClearHistory;
+    p.derivedValues = &ClearErrorHistory;
 }
