@@ -106,6 +106,9 @@ struct PlotState {
 PlotState ErrorPlotNow();
 PlotState OutputPlotNow();
 extern int GainIndex, LengthIndex;
+// The error plot's span label (the first three characters of "%f s" of the
+// history's length in seconds) and its top label ("%6.2f" of 1/gain).
+void HistoryLabelTexts(char span[4], char top[16]);
 extern const double HistoryGainTable[8];
 extern const int HistoryLengthTable[7];
 

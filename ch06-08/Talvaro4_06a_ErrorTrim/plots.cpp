@@ -49,11 +49,17 @@ void Line(HDC dc, int x0, int y0, int x1, int y1)
 }
 
 // The first three characters of "%f s" of a span in seconds (4.0, 16., 256).
-void SpanLabel(HDC dc, const Plot& p, double seconds)
+void SpanText(double seconds, char out[4])
 {
     char buf[64];
     snprintf(buf, sizeof buf, "%f s", seconds);
-    TextOutA(dc, p.s.x0 + p.s.w - 2 * p.cw, p.s.y0 + 5, buf, 3);
+    memcpy(out, buf, 3);
+    out[3] = '\0';
+}
+
+void SpanLabel(HDC dc, const Plot& p, const char* span)
+{
+    Text(dc, p.s.x0 + p.s.w - 2 * p.cw, p.s.y0 + 5, span);
 }
 
 // The cursor index under mouse x for `count` points; false (nothing
@@ -130,10 +136,10 @@ void Paint(HWND hwnd)
     Line(dc, s.x0, s.y0 - s.h, s.x0, s.y0);
 
     const double gain = HistoryGainTable[GainIndex];
-    char buf[64];
-    SpanLabel(dc, P, HistoryLength / 256.0);
-    snprintf(buf, sizeof buf, "%6.2f", 1 / gain);
-    Text(dc, s.x0 - 2 * P.cw, s.y0 - s.h - P.th, buf);
+    char span[4], top[16];
+    HistoryLabelTexts(span, top);
+    SpanLabel(dc, P, span);
+    Text(dc, s.x0 - 2 * P.cw, s.y0 - s.h - P.th, top);
     Text(dc, s.x0 - 2 * P.cw, s.y0 - P.th / 2, "0");
     Text(dc, s.x0 - 6 * P.cw, s.y0 - s.h / 4, "err(t)");
 
@@ -194,7 +200,9 @@ void Paint(HWND hwnd)
     HGDIOBJ oldPen = SelectObject(dc, Tools.BlackPen2);
     Line(dc, s.x0, s.y0, s.x0 + s.w, s.y0);
     Line(dc, s.x0, s.y0 - s.h / 2, s.x0, s.y0 + s.h / 2);
-    SpanLabel(dc, P, 4.0);
+    char span[4];
+    SpanText(4.0, span);
+    SpanLabel(dc, P, span);
     Text(dc, s.x0 - 2 * P.cw, s.y0 - s.h / 2 - P.th, "+1 ");
     Text(dc, s.x0 - 2 * P.cw, s.y0 - P.th / 2, "0");
     Text(dc, 5, s.y0 - s.h / 4, "y(t)");
@@ -255,6 +263,12 @@ bool PlotMessage(HWND hwnd, UINT msg, LPARAM lParam, Plot& p, int points, void (
 }
 
 }  // namespace
+
+void HistoryLabelTexts(char span[4], char top[16])
+{
+    SpanText(HistoryLength / 256.0, span);
+    snprintf(top, 16, "%6.2f", 1 / HistoryGainTable[GainIndex]);
+}
 
 PlotState ErrorPlotNow() { return history::P.s; }
 PlotState OutputPlotNow() { return output::P.s; }

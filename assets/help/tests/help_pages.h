@@ -26,6 +26,8 @@ inline const std::vector<ProgramPage>& programPages() {
       {"Talvaro4_02b_HarmonicSyn", "Talvaro3_HELP", "Talvaro4_02b_HarmonicSyn.html"},
       {"Talvaro4_03a_LinearTune", "Talvaro3_HELP", "Talvaro4_03a_LinearTune.html"},
       {"Talvaro4_03b_LoopGain", "Kestrune_LoopGain", "Talvaro4_03b_LoopGain.html"},
+      {"Talvaro4_06a_ErrorTrim", "Talvaro3_HELP", "Talvaro4_06a_ErrorTrim.html"},
+      {"Talvaro4_06b_TanhUnit", "Talvaro3_HELP", "Talvaro4_06b_TanhUnit.html"},
   };
   return pages;
 }

@@ -76,6 +76,16 @@ int Pixels(int child, COLORREF colour, int left, int top, int right, int bottom)
     });
 }
 
+// The error plot's span and top labels, "span|top".
+std::string Labels()
+{
+    return driver::onUi<std::string>([] {
+        char span[4], top[16];
+        HistoryLabelTexts(span, top);
+        return std::string(span) + "|" + top;
+    });
+}
+
 }  // namespace
 
 TEST(ErrorTrimStart, DefaultsLayoutAndFirstSave)
@@ -229,10 +239,16 @@ TEST(ErrorTrimErrorPlot, HalfHeightForOneOverGainAndACursorOnlyWhilePaused)
         EXPECT_EQ(Pixels(4, RGB(255, 0, 0), mid, 0, mid + 1, s.H), 0);
 
         // Gain and length bars change the plot's scale and span.
+        EXPECT_EQ(Labels(), "4.0|  0.01");
         progtest::Scroll(Control(4, IdGainBar), SB_THUMBPOSITION, 4);
         progtest::Scroll(Control(4, IdLengthBar), SB_THUMBPOSITION, 3);
         EXPECT_EQ(Ui(GainIndex), 4);
         EXPECT_EQ(Ui(HistoryLength), 8192);
+        EXPECT_EQ(Labels(), "32.|  0.20");
+        progtest::Scroll(Control(4, IdGainBar), SB_THUMBPOSITION, 7);
+        progtest::Scroll(Control(4, IdLengthBar), SB_THUMBPOSITION, 6);
+        EXPECT_EQ(Labels(), "256|  2.00");
+        progtest::Scroll(Control(4, IdLengthBar), SB_THUMBPOSITION, 3);
         driver::runTicks(1);
         // Tiny plots keep their cursors and paint cleanly.
         driver::onUi([] {
