@@ -67,6 +67,21 @@ extern const char* DiagramPictureFile;
 // program adds its caption part, settings and model step.
 void MakeErrorTrimFrame(ShellProgram& p, WNDPROC windowOneProc, const char* captionPart);
 
+// ------------------------------------------------------------------ control panels
+// What a control panel does with its messages; the panel procedure does the
+// rest (child record, menu switch). A null paint is an empty paint.
+struct PanelHooks {
+    void (*create)(HWND);
+    void (*layout)(HWND);
+    void (*paint)(HWND);
+    void (*command)(WPARAM);
+    void (*scroll)(WPARAM, LPARAM);
+};
+LRESULT PanelMessage(HWND, UINT, WPARAM, LPARAM, const PanelHooks& hooks);
+// A static label, and a horizontal scroll bar, at the provisional place.
+HWND PanelLabel(HWND parent, const char* text, int id);
+HWND PanelBar(HWND parent, const char* text, int id);
+
 // ------------------------------------------------------------------ windows
 LRESULT CALLBACK MdiInputSignalChildProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK MdiCostFunctionChildProc(HWND, UINT, WPARAM, LPARAM);

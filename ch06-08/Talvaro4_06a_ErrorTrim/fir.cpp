@@ -63,25 +63,15 @@ void SetCutoff(int position)
     SetReadout(CutoffReadout, "%5.2f", CutoffHz);
 }
 
-HWND MakeLabel(HWND parent, const char* text, int id)
-{
-    return CreateControl(parent, "STATIC", text, WS_CHILD | WS_VISIBLE, id, Instance);
-}
-
-HWND MakeBar(HWND parent, int id)
-{
-    return CreateControl(parent, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, id, Instance);
-}
-
 void Create(HWND hwnd)
 {
     int cw;
     MeasureWindowText(hwnd, &cw, &Th);
-    LengthLabel = MakeLabel(hwnd, "FilterLength", IdLengthLabel);
-    LengthBar = MakeBar(hwnd, IdLengthExpBar);
+    LengthLabel = PanelLabel(hwnd, "FilterLength", IdLengthLabel);
+    LengthBar = PanelBar(hwnd, "", IdLengthExpBar);
     LengthReadout = CreateValueReadout(hwnd, Instance);
-    CutoffLabel = MakeLabel(hwnd, "Cutoff Freq", IdCutoffLabel);
-    CutoffBar = MakeBar(hwnd, IdCutoffBar);
+    CutoffLabel = PanelLabel(hwnd, "Cutoff Freq", IdCutoffLabel);
+    CutoffBar = PanelBar(hwnd, "", IdCutoffBar);
     CutoffReadout = CreateValueReadout(hwnd, Instance);
     ScrollBarSetup(LengthBar, LengthRec, 3, 8, LengthExponent);
     SetLength(LengthExponent);
@@ -123,30 +113,6 @@ void Scroll(WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK MdiFilterChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    switch (msg) {
-    case WM_CREATE:
-        ChildRecordCreate(hwnd);
-        Create(hwnd);
-        return 0;
-    case WM_SIZE:
-    case WM_MOVE:
-        ChildRecordUpdate(hwnd);
-        Layout(hwnd);
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(hwnd, &ps);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_HSCROLL:
-        Scroll(wParam, lParam);
-        return 0;
-    case WM_MDIACTIVATE:
-        return ChildMenuSwitch(hwnd, lParam);
-    case WM_DESTROY:
-        ChildRecordFree(hwnd);
-        break;
-    }
-    return DefMDIChildProcA(hwnd, msg, wParam, lParam);
+    static const PanelHooks hooks = {&Create, &Layout, nullptr, nullptr, &Scroll};
+    return PanelMessage(hwnd, msg, wParam, lParam, hooks);
 }

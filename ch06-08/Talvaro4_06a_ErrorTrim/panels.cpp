@@ -19,19 +19,9 @@ void ClientSize(HWND hwnd, int& W, int& H)
     H = rc.bottom - rc.top;
 }
 
-HWND MakeBar(HWND parent, const char* text, int id)
-{
-    return CreateControl(parent, "SCROLLBAR", text, WS_CHILD | WS_VISIBLE | SBS_HORZ, id, Instance);
-}
-
 HWND MakeRadio(HWND parent, const char* text, int id, DWORD extra)
 {
     return CreateControl(parent, "BUTTON", text, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | extra, id, Instance);
-}
-
-HWND MakeLabel(HWND parent, const char* text, int id)
-{
-    return CreateControl(parent, "STATIC", text, WS_CHILD | WS_VISIBLE, id, Instance);
 }
 
 void Check(HWND button)
@@ -64,13 +54,13 @@ void Create(HWND hwnd)
     EcgRadio = MakeRadio(hwnd, "ECG wave", IdEcgRadio, WS_GROUP);
     AorticRadio = MakeRadio(hwnd, "Aorta Pressure", IdAorticRadio, 0);
     SineRadio = MakeRadio(hwnd, "Sine", IdSineRadio, 0);
-    SineBar = MakeBar(hwnd, "Sine wave", IdSineBar);
+    SineBar = PanelBar(hwnd, "Sine wave", IdSineBar);
     SineReadout = CreateValueReadout(hwnd, Instance);
-    EmiLabel = MakeLabel(hwnd, "50 Hz EMI", IdEmiLabel);
-    EmiBar = MakeBar(hwnd, "Noise-1", IdEmiBar);
+    EmiLabel = PanelLabel(hwnd, "50 Hz EMI", IdEmiLabel);
+    EmiBar = PanelBar(hwnd, "Noise-1", IdEmiBar);
     EmiReadout = CreateValueReadout(hwnd, Instance);
-    RandomLabel = MakeLabel(hwnd, " Random ", IdRandomLabel);
-    RandomBar = MakeBar(hwnd, "Noise-1", IdRandomBar);
+    RandomLabel = PanelLabel(hwnd, " Random ", IdRandomLabel);
+    RandomBar = PanelBar(hwnd, "Noise-1", IdRandomBar);
     RandomReadout = CreateValueReadout(hwnd, Instance);
 
     ScrollBarSetup(SineBar, SineRec, 1, 100, SinePosition);
@@ -177,15 +167,15 @@ void Create(HWND hwnd)
 {
     int cw;
     MeasureWindowText(hwnd, &cw, &Th);
-    AveragingLabel = MakeLabel(hwnd, "Avg Wind", IdAveragingLabel);
-    AveragingBar = MakeBar(hwnd, "", IdAveragingBar);
+    AveragingLabel = PanelLabel(hwnd, "Avg Wind", IdAveragingLabel);
+    AveragingBar = PanelBar(hwnd, "", IdAveragingBar);
     AveragingReadout = CreateValueReadout(hwnd, Instance);
     MseRadio = MakeRadio(hwnd, " Mean Squared Error", IdMseRadio, WS_GROUP);
     MaeRadio = MakeRadio(hwnd, "Mean Absolute Error", IdMaeRadio, 0);
-    ShiftBar = MakeBar(hwnd, nullptr, IdShiftBar);
+    ShiftBar = PanelBar(hwnd, nullptr, IdShiftBar);
     ShiftReadout = CreateValueReadout(hwnd, Instance);
-    ShiftLabel = MakeLabel(hwnd, "Inp-Out Shift (samples)", IdShiftLabel);
-    ShiftSecondsLabel = MakeLabel(hwnd, "I/O Shift (seconds)", IdShiftSecondsLabel);
+    ShiftLabel = PanelLabel(hwnd, "Inp-Out Shift (samples)", IdShiftLabel);
+    ShiftSecondsLabel = PanelLabel(hwnd, "I/O Shift (seconds)", IdShiftSecondsLabel);
     ShiftSecondsReadout = CreateValueReadout(hwnd, Instance);
 
     ScrollBarSetup(AveragingBar, AveragingRec, 1, 256, AveragingWindow);
@@ -255,26 +245,43 @@ void Scroll(WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-LRESULT CALLBACK MdiInputSignalChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+HWND PanelLabel(HWND parent, const char* text, int id)
+{
+    return CreateControl(parent, "STATIC", text, WS_CHILD | WS_VISIBLE, id, Instance);
+}
+
+HWND PanelBar(HWND parent, const char* text, int id)
+{
+    return CreateControl(parent, "SCROLLBAR", text, WS_CHILD | WS_VISIBLE | SBS_HORZ, id, Instance);
+}
+
+LRESULT PanelMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, const PanelHooks& hooks)
 {
     switch (msg) {
     case WM_CREATE:
         ChildRecordCreate(hwnd);
-        input::Create(hwnd);
+        hooks.create(hwnd);
         return 0;
     case WM_SIZE:
     case WM_MOVE:
         ChildRecordUpdate(hwnd);
-        input::Layout(hwnd);
+        hooks.layout(hwnd);
         return 0;
     case WM_PAINT:
-        input::Paint(hwnd);
+        if (hooks.paint) {
+            hooks.paint(hwnd);
+        } else {
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, &ps);
+            EndPaint(hwnd, &ps);
+        }
         return 0;
     case WM_COMMAND:
-        input::Command(wParam);
+        if (hooks.command)
+            hooks.command(wParam);
         return 0;
     case WM_HSCROLL:
-        input::Scroll(wParam, lParam);
+        hooks.scroll(wParam, lParam);
         return 0;
     case WM_MDIACTIVATE:
         return ChildMenuSwitch(hwnd, lParam);
@@ -285,32 +292,14 @@ LRESULT CALLBACK MdiInputSignalChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPA
     return DefMDIChildProcA(hwnd, msg, wParam, lParam);
 }
 
+LRESULT CALLBACK MdiInputSignalChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    static const PanelHooks hooks = {&input::Create, &input::Layout, &input::Paint, &input::Command, &input::Scroll};
+    return PanelMessage(hwnd, msg, wParam, lParam, hooks);
+}
+
 LRESULT CALLBACK MdiCostFunctionChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    switch (msg) {
-    case WM_CREATE:
-        ChildRecordCreate(hwnd);
-        cost::Create(hwnd);
-        return 0;
-    case WM_SIZE:
-    case WM_MOVE:
-        ChildRecordUpdate(hwnd);
-        cost::Layout(hwnd);
-        return 0;
-    case WM_PAINT:
-        cost::Paint(hwnd);
-        return 0;
-    case WM_COMMAND:
-        cost::Command(wParam);
-        return 0;
-    case WM_HSCROLL:
-        cost::Scroll(wParam, lParam);
-        return 0;
-    case WM_MDIACTIVATE:
-        return ChildMenuSwitch(hwnd, lParam);
-    case WM_DESTROY:
-        ChildRecordFree(hwnd);
-        break;
-    }
-    return DefMDIChildProcA(hwnd, msg, wParam, lParam);
+    static const PanelHooks hooks = {&cost::Create, &cost::Layout, &cost::Paint, &cost::Command, &cost::Scroll};
+    return PanelMessage(hwnd, msg, wParam, lParam, hooks);
 }

@@ -82,16 +82,6 @@ int Th;
 HWND LayerLabel, LayerBar, LearningButton, UsingButton, RateLabel, RateBar;
 ScrollBarRecord LayerRec, RateRec;
 
-HWND MakeLabel(HWND parent, const char* text, int id)
-{
-    return CreateControl(parent, "STATIC", text, WS_CHILD | WS_VISIBLE, id, Instance);
-}
-
-HWND MakeBar(HWND parent, int id)
-{
-    return CreateControl(parent, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_HORZ, id, Instance);
-}
-
 HWND MakePushRadio(HWND parent, const char* text, int id, DWORD extra)
 {
     return CreateControl(parent, "BUTTON", text, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | BS_PUSHLIKE | extra,
@@ -102,13 +92,13 @@ void Create(HWND hwnd)
 {
     int cw;
     MeasureWindowText(hwnd, &cw, &Th);
-    LayerLabel = MakeLabel(hwnd, "Input Layer Size", IdLayerLabel);
-    LayerBar = MakeBar(hwnd, IdLayerBar);
+    LayerLabel = PanelLabel(hwnd, "Input Layer Size", IdLayerLabel);
+    LayerBar = PanelBar(hwnd, "", IdLayerBar);
     LayerReadout = CreateValueReadout(hwnd, Instance);
     LearningButton = MakePushRadio(hwnd, "Learning", IdLearningButton, WS_GROUP);
     UsingButton = MakePushRadio(hwnd, "Using", IdUsingButton, 0);
-    RateLabel = MakeLabel(hwnd, "Learning Rate", IdRateLabel);
-    RateBar = MakeBar(hwnd, IdRateBar);
+    RateLabel = PanelLabel(hwnd, "Learning Rate", IdRateLabel);
+    RateBar = PanelBar(hwnd, "", IdRateBar);
     RateReadout = CreateValueReadout(hwnd, Instance);
 
     ScrollBarSetup(LayerBar, LayerRec, 1, 256, InputLayerPosition);
@@ -176,33 +166,6 @@ void Scroll(WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK MdiNeuronChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    switch (msg) {
-    case WM_CREATE:
-        ChildRecordCreate(hwnd);
-        Create(hwnd);
-        return 0;
-    case WM_SIZE:
-    case WM_MOVE:
-        ChildRecordUpdate(hwnd);
-        Layout(hwnd);
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(hwnd, &ps);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_COMMAND:
-        Command(wParam);
-        return 0;
-    case WM_HSCROLL:
-        Scroll(wParam, lParam);
-        return 0;
-    case WM_MDIACTIVATE:
-        return ChildMenuSwitch(hwnd, lParam);
-    case WM_DESTROY:
-        ChildRecordFree(hwnd);
-        break;
-    }
-    return DefMDIChildProcA(hwnd, msg, wParam, lParam);
+    static const PanelHooks hooks = {&Create, &Layout, nullptr, &Command, &Scroll};
+    return PanelMessage(hwnd, msg, wParam, lParam, hooks);
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "frame_testing.h"
 #include "shell.h"
 #include "signal_numeric.h"
 #include "signal_random.h"
@@ -15,26 +16,11 @@ namespace {
 
 double Hamming(int i, int n) { return 0.54 - 0.46 * std::cos(6.283185306 * i / (n - 1)); }
 
-// Back to the start state of the model (a test process runs several tests).
 void Reset()
 {
-    TickCount = -1;
-    NoiseCounter = 0;
-    SignalCounter = 0;
-    SineFrequency = 0;
-    EmiLevel = RandomLevel = 0;
-    AveragingWindow = 256;
-    IoShift = 0;
-    CostKind = 0;
-    SignalKind = 0;
-    HistoryLength = 1024;
+    frametest::ResetFrameModel();
     FirLength = 8;
     CutoffHz = 4;
-    for (int i = 0; i < RingLength; ++i)
-        CleanRing[i] = InputRing[i] = OutputRing[i] = 0;
-    for (double& v : ErrorHistory)
-        v = 0;
-    InjectUniformDraws(nullptr);
 }
 
 void Tick()

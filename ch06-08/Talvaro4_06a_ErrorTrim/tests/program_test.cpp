@@ -11,37 +11,27 @@
 #include <string>
 
 #include "driver.h"
+#include "frame_testing.h"
 #include "program_testing.h"
 #include "shell.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int);
-
-namespace fs = std::filesystem;
-
 namespace {
 
+using frametest::Child;
+using frametest::Command;
+using frametest::Control;
+using frametest::Text;
 using progtest::Checked;
 using progtest::ClickCentre;
 using progtest::Focus;
 using progtest::Ui;
 
 const char* const SettingsName = "Talvaro4_06a_ErrorTrim.cfg";
-const char* const PictureName = "Talvaro4_06a_ErrorTrim.bmp";
-// The suite folder, where the build draws the picture.
-const fs::path SuiteDir = fs::current_path();
 
 void RunProgram(const char* settings, bool withPicture, const std::function<void()>& script)
 {
-    progtest::FreshDirectory(settings ? SettingsName : nullptr, settings ? settings : "");
-    if (withPicture)
-        fs::copy_file(SuiteDir / PictureName, PictureName);
-    progtest::Run(&WinMain, script);
+    frametest::RunProgram(SettingsName, "Talvaro4_06a_ErrorTrim.bmp", settings, withPicture, script);
 }
-
-HWND Child(int i) { return driver::onUi<HWND>([i] { return ChildWindows[i]; }); }
-HWND Control(int child, int id) { return progtest::Control(Child(child), id); }
-void Command(int id) { progtest::Command(Ui(FrameWindow), id); }
-std::string Text(HWND h) { return driver::textOf(h); }
 
 RECT Placed(HWND child)
 {
@@ -265,14 +255,7 @@ TEST(ErrorTrimPicture, MissingPictureShowsOneBoxAndAWhiteWindow)
 {
     RunProgram(nullptr, false, [] {
         driver::runTicks(3);
-        const auto boxes = driver::modalLog();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].caption, "Debug");
-        EXPECT_EQ(boxes[0].text, "Image Error");
-        const RECT r = driver::clientRect(Child(3));
-        for (int y = 3; y < r.bottom; y += 29)
-            for (int x = 3; x < r.right; x += 31)
-                ASSERT_EQ(progtest::ClientPixel(Child(3), x, y), RGB(255, 255, 255)) << x << "," << y;
+        frametest::ExpectOneImageErrorAndAWhitePicture();
         EXPECT_EQ(Ui(TickCount), 2);
     });
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frame_testing.h"
 #include "shell.h"
 #include "signal_numeric.h"
 #include "signal_random.h"
@@ -18,28 +19,14 @@ namespace {
 
 void Reset()
 {
-    TickCount = -1;
-    NoiseCounter = 0;
-    SignalCounter = 0;
-    SineFrequency = 0;
-    EmiLevel = RandomLevel = 0;
-    AveragingWindow = 256;
-    IoShift = 0;
-    CostKind = 0;
-    SignalKind = 0;
-    HistoryLength = 1024;
+    frametest::ResetFrameModel();
     InputLayerSize = 3;
     LearningRate = 0.0004;
     LearningMode = 0;
-    for (int i = 0; i < RingLength; ++i)
-        CleanRing[i] = InputRing[i] = OutputRing[i] = 0;
-    for (double& v : ErrorHistory)
-        v = 0;
     for (double& v : InputErrorHistory)
         v = 0;
     for (double& w : NeuronWeights)
         w = 0;
-    InjectUniformDraws(nullptr);
 }
 
 void Tick()
