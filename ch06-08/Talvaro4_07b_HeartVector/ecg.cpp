@@ -33,6 +33,17 @@ static void EcgGeometry(HWND hwnd)
             trace[j].x = X0 + PlotA * j / EcgPoints;
 }
 
+int FormatEcgTitle(char* out, int size, int gain)
+{
+    const int n = snprintf(out, static_cast<size_t>(size), "ECG (%4.2fmV/div, 0.2s/div)", 0.5 / gain);
+    return n < 0 ? 0 : n < size ? n : size - 1;
+}
+
+int EcgTraceOffset(double lead, int gain, int b)
+{
+    return -PixelFromDouble(lead * gain * b * (-0.5));
+}
+
 static void Line(HDC dc, int x1, int y1, int x2, int y2)
 {
     MoveToEx(dc, x1, y1, nullptr);
@@ -49,8 +60,7 @@ static void EcgPaint(HWND hwnd)
     HGDIOBJ oldBrush = SelectObject(dc, Vcg.white);
 
     char title[64];
-    const int n = snprintf(title, sizeof title, "ECG (%4.2fmV/div, 0.2s/div)", 0.5 / EcgGain);
-    TextOutA(dc, x0 - 5 * EcgCw, EcgCh / 4, title, n < 0 ? 0 : n < 64 ? n : 63);
+    TextOutA(dc, x0 - 5 * EcgCw, EcgCh / 4, title, FormatEcgTitle(title, sizeof title, EcgGain));
 
     // The grid; its vertical lines move left with the traces.
     const int o = -(static_cast<int>(Mod(VcgTime, 102)) * a / 1024);
@@ -75,7 +85,7 @@ static void EcgPaint(HWND hwnd)
         const int y = BaseLine(i);
         for (int j = 0; j < EcgPoints; ++j) {
             const double L = TwelveLeadTable[Mod(VcgTime + j, VcgRows)][i];
-            Traces[i][j].y = y - PixelFromDouble(L * EcgGain * b * (-0.5));
+            Traces[i][j].y = y + EcgTraceOffset(L, EcgGain, b);
         }
         const bool thick = i == LimbLeadIndex || i == ChestLeadIndex + 6;
         SelectObject(dc, thick ? Vcg.blue2 : Vcg.lightBlue1);

@@ -42,6 +42,11 @@ void AdvanceVcgTime();
 POINT VcgProjection(double x, double y, double z, const RECT& client, int S, int panX, int panY, double az,
                     double el);
 
+// The ECG window's title for a gain, and how far below its base line a lead
+// value is drawn in a row of height b (1 mV spans 0.5 * gain * b pixels).
+int FormatEcgTitle(char* out, int size, int gain);
+int EcgTraceOffset(double lead, int gain, int b);
+
 // Control ids.
 constexpr int IdLimbLeadFirst = 6001;   // L I .. aVF: 6001 .. 6006
 extern const int ChestLeadIds[6];       // V1 .. V6

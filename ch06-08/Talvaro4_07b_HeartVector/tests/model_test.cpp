@@ -128,3 +128,19 @@ TEST(VcgProjection, MapsCubePointsToPixelsForTheViewAngles)
     const POINT far = VcgProjection(1e300, 0, 0, client, S, 0, 0, 0, 0);
     EXPECT_EQ(far.x, 200 + 30000);
 }
+
+TEST(VcgEcg, TitleStatesTheGainWhileOneMillivoltSpansHalfGainRows)
+{
+    char title[64];
+    FormatEcgTitle(title, sizeof title, 1);
+    EXPECT_STREQ(title, "ECG (0.50mV/div, 0.2s/div)");
+    FormatEcgTitle(title, sizeof title, 10);
+    EXPECT_STREQ(title, "ECG (0.05mV/div, 0.2s/div)");
+
+    // At gain 1 a 1-mV step spans five grid divisions (b/10 each) whatever
+    // the title says; positive values go below the base line.
+    const int b = 62;
+    EXPECT_EQ(EcgTraceOffset(1.0, 1, b), 31);
+    EXPECT_EQ(EcgTraceOffset(-1.0, 10, b), -310);
+    EXPECT_EQ(EcgTraceOffset(1.0, 1, 100), 5 * 100 / 10);
+}

@@ -192,6 +192,7 @@ TEST(HeartVectorProgram, BarsSetGainTrailTimeSpeedAndView)
         Tick();
         EXPECT_EQ(Ui(ActiveInterval), 5);
         EXPECT_EQ(Ui(VcgTime), 1);
+        EXPECT_EQ(driver::runTicks(4, Frame(), SimTimerId), 20u);   // 5 ms as given
 
         // The azimuth bar's left end: the frontal view once the elevation is low.
         progtest::Scroll(progtest::Control(Panel(), IdAzimuthBar), SB_THUMBTRACK, 0);
@@ -262,6 +263,35 @@ TEST(HeartVectorProgram, MouseZoomsPansAndRotatesTheView)
         EXPECT_EQ(Ui(ViewElevation), 90);
         Tick(5);
         driver::saveOnFailure(Frame(), "heartvector_mouse");
+    });
+}
+
+// Each tick paints each plot once, and each paint of the 3-D view appends
+// the row shown to the trail; a repaint without a tick appends it again.
+TEST(HeartVectorProgram, OneTickPaintsEachPlotOnceAndStepsTheTrail)
+{
+    progtest::FreshDirectory();
+    progtest::Run(&WinMain, [] {
+        Tick(3);
+        driver::traceStart();
+        Tick();
+        driver::traceStop();
+        EXPECT_EQ(driver::countMessages(View(), WM_PAINT), 1);
+        EXPECT_EQ(driver::countMessages(Child(2), WM_PAINT), 1);
+        const int row = Ui(VcgTime);
+        driver::onUi([row] {
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_EQ(TrailBuffers[c][TrailCapacity - 1], VcgBeat512[row][c]);
+                EXPECT_EQ(TrailBuffers[c][TrailCapacity - 2], VcgBeat512[row - 1][c]);
+            }
+        });
+        driver::keyPress(VK_SPACE);
+        driver::onUi([] { InvalidateRect(ChildWindows[1], nullptr, FALSE); });
+        driver::pump();
+        driver::onUi([row] {
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(TrailBuffers[c][TrailCapacity - 2], VcgBeat512[row][c]);
+        });
     });
 }
 
