@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 
 #include "program_testing.h"
@@ -292,6 +293,22 @@ TEST(HeartVectorProgram, OneTickPaintsEachPlotOnceAndStepsTheTrail)
             for (int c = 0; c < 3; ++c)
                 EXPECT_EQ(TrailBuffers[c][TrailCapacity - 2], VcgBeat512[row][c]);
         });
+
+        // Minimised plots (a client of 0 x 0) go on running.
+        driver::keyPress(VK_SPACE);
+        driver::onUi([] {
+            ShowWindow(ChildWindows[1], SW_MINIMIZE);
+            ShowWindow(ChildWindows[2], SW_MINIMIZE);
+        });
+        Tick(5);
+        driver::onUi([] {
+            for (int i : {1, 2}) {
+                ShowWindow(ChildWindows[i], SW_RESTORE);
+                InvalidateRect(ChildWindows[i], nullptr, FALSE);
+            }
+        });
+        Tick(2);
+        EXPECT_EQ(Ui(VcgTime), row + 7);
     });
 }
 
