@@ -146,7 +146,8 @@ TEST(HeartVectorProgram, CommandPauseProgramTogglesLikeTheSpaceBar)
 TEST(HeartVectorProgram, LeadRadiosChooseTheLeadsAndGiveTheFocusAway)
 {
     progtest::FreshDirectory();
-    progtest::Run(&WinMain, [] {
+    HWND frame = nullptr;
+    const driver::RunResult r = progtest::Run(&WinMain, [&] {
         // V4's id lies above the window-list ids: the panel takes it and the
         // frame never sees it.
         driver::traceStart();
@@ -164,7 +165,13 @@ TEST(HeartVectorProgram, LeadRadiosChooseTheLeadsAndGiveTheFocusAway)
         driver::keyPress(VK_SPACE);
         EXPECT_TRUE(Ui(Paused));
         EXPECT_EQ(Ui(LimbLeadIndex), 1);
+
+        // Exit with the panel active ends the program at once.
+        frame = Frame();
+        progtest::Command(frame, 133);
     });
+    EXPECT_FALSE(r.endedByDriver);
+    EXPECT_FALSE(IsWindow(frame));
 }
 
 TEST(HeartVectorProgram, BarsSetGainTrailTimeSpeedAndView)
