@@ -323,27 +323,49 @@ struct ViewCase {
     const char* name;
     const char* file;
     const char* caption;
+    bool labelled;               // a lead's label stands at the dotted end below
+    double endX, endY, endZ;
 };
+
+// The dark pixels in the 11-character label field at a projected point.
+int LabelPixels(HWND view, double x, double y, double z)
+{
+    const RECT rc = driver::clientRect(view);
+    const POINT p = driver::onUi<POINT>([&] {
+        return VcgProjection(x, y, z, rc, ViewScale, PanX, PanY, AzimuthRadians, ElevationRadians);
+    });
+    int dark = 0;
+    for (int dy = 2; dy < 18; ++dy)
+        for (int dx = 2; dx < 2 + 4 * 7; ++dx)
+            if (progtest::ClientPixel(view, p.x + dx, p.y + dy) == 0x000000)
+                ++dark;
+    return dark;
+}
 
 class HeartVectorViews : public ::testing::TestWithParam<ViewCase> {};
 
-TEST_P(HeartVectorViews, CaptionNamesThePrincipalPlane)
+TEST_P(HeartVectorViews, CaptionNamesThePrincipalPlaneAndLabelsItsLeads)
 {
     progtest::FreshDirectory(SettingsName, GetParam().file);
     progtest::Run(&WinMain, [] {
         Tick(2);
-        EXPECT_EQ(driver::textOf(View()), GetParam().caption);
-        driver::saveOnFailure(Frame(), std::string("heartvector_view_") + GetParam().name);
+        const ViewCase& c = GetParam();
+        EXPECT_EQ(driver::textOf(View()), c.caption);
+        if (c.labelled)
+            EXPECT_GT(LabelPixels(View(), c.endX, c.endY, c.endZ), 10);
+        driver::saveOnFailure(Frame(), std::string("heartvector_view_") + c.name);
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, HeartVectorViews,
-                         ::testing::Values(ViewCase{"Default", "-45\n45\n", "2.Vector in 3-Dimensions"},
-                                           ViewCase{"Frontal", "-90\n0\n", "Viewing => Frontal Plane"},
-                                           ViewCase{"Sagittal", "0\n4\n", "Viewing => Sagittal Plane"},
-                                           ViewCase{"Transverse", "-30\n86\n", "Viewing => Transverse Plane"},
-                                           ViewCase{"NearFrontal", "-85\n0\n", "2.Vector in 3-Dimensions"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Labelled: lead I's dotted end on the frontal plane, V1's on the transverse.
+INSTANTIATE_TEST_SUITE_P(
+    Angles, HeartVectorViews,
+    ::testing::Values(ViewCase{"Default", "-45\n45\n", "2.Vector in 3-Dimensions", false, 0, 0, 0},
+                      ViewCase{"Frontal", "-90\n0\n", "Viewing => Frontal Plane", true, -1, 0, -1},
+                      ViewCase{"Sagittal", "0\n4\n", "Viewing => Sagittal Plane", false, 0, 0, 0},
+                      ViewCase{"Transverse", "-30\n86\n", "Viewing => Transverse Plane", true, 0.966, -1, 0.256},
+                      ViewCase{"NearFrontal", "-85\n0\n", "2.Vector in 3-Dimensions", false, 0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct OutsideValues {
     const char* name;
