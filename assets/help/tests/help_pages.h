@@ -32,6 +32,7 @@ inline const std::vector<ProgramPage>& programPages() {
       {"Talvaro4_06a_ErrorTrim", "Talvaro3_HELP", "Talvaro4_06a_ErrorTrim.html"},
       {"Talvaro4_06b_TanhUnit", "Talvaro3_HELP", "Talvaro4_06b_TanhUnit.html"},
       {"Talvaro4_07a_StrideSpin", "Talvaro3_HELP", "Talvaro4_07a_StrideSpin.html"},
+      {"Talvaro4_07b_HeartVector", "Talvaro3_HELP", "Talvaro4_07b_HeartVector.html"},
       {"Talvaro4_07c_StrideView", "Talvaro3_HELP", "Talvaro4_07c_StrideView.html"},
       {"Talvaro4_16a_ContagionRun", "Talvaro3_HELP", "Talvaro4_16a_ContagionRun.html"},
   };
