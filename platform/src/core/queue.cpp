@@ -21,6 +21,8 @@ bool inputPending();
 POINT cursorPos();
 void collectGraveyard();
 Wnd* findPaintWindow();
+void statsTimerFired(HWND hwnd, UINT_PTR id, UINT interval);
+void statsNothingToPaint();
 }  // namespace core
 
 namespace {
@@ -137,12 +139,16 @@ Got retrieve(MSG* m, HWND filter, UINT lo, UINT hi, bool remove) {
         return Got::Message;
       }
     }
+    if (!filter) core::statsNothingToPaint();
   }
   if (lo == 0 || (lo <= WM_TIMER && hi >= WM_TIMER)) {
     if (Timer* t = dueTimer()) {
       if (!filter || t->hwnd == filter) {
         *m = MSG{t->hwnd, WM_TIMER, t->id, LPARAM(t->proc), msgTime(), core::cursorPos()};
-        if (remove) t->due = nowMs() + t->interval;   // missed periods are dropped
+        if (remove) {
+          t->due = nowMs() + t->interval;   // missed periods are dropped
+          core::statsTimerFired(t->hwnd, t->id, t->interval);
+        }
         return Got::Message;
       }
     }
