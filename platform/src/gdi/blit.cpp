@@ -93,11 +93,13 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
     default: break;
   }
   int64_t l = int64_t(x) + dc->origin.x(), t = int64_t(y) + dc->origin.y();
+  uchar* bits = dc->target->bits();
+  const qsizetype bpl = dc->target->bytesPerLine();
   for (const QRect& c : dc->clip) {
     int64_t x0 = std::max<int64_t>(l, c.left()), x1 = std::min<int64_t>(l + w, int64_t(c.right()) + 1);
     int64_t y0 = std::max<int64_t>(t, c.top()), y1 = std::min<int64_t>(t + h, int64_t(c.bottom()) + 1);
     for (int64_t yy = y0; yy < y1; ++yy) {
-      auto* row = reinterpret_cast<uint32_t*>(dc->target->scanLine(int(yy)));
+      auto* row = reinterpret_cast<uint32_t*>(bits + yy * bpl);
       for (int64_t xx = x0; xx < x1; ++xx) row[xx] = rop3(code, P, 0, row[xx]);
     }
   }
@@ -131,22 +133,41 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
   int64_t cy0 = std::max<int64_t>(dt, dbox.top()), cy1 = std::min<int64_t>(dt + hd, int64_t(dbox.bottom()) + 1);
   if (cx0 >= cx1 || cy0 >= cy1) return TRUE;
 
-  // The source as pixels; a copy when it is the destination's own image.
-  const QRect sb = src->bounds;
+  std::vector<Span> cols = axisMap(cx0 - dl, cx1 - dl, wd, xs + src->origin.x(), ws, mx, src->bounds.left(),
+                                   src->bounds.right());
+  std::vector<Span> rows = axisMap(cy0 - dt, cy1 - dt, hd, ys + src->origin.y(), hs, my, src->bounds.top(),
+                                   src->bounds.bottom());
+  // The source columns and rows any destination pixel reads.
+  int colMin = INT32_MAX, colMax = -1, rowMin = INT32_MAX, rowMax = -1;
+  for (const Span& c : cols)
+    if (c.lo <= c.hi) colMin = std::min(colMin, c.lo), colMax = std::max(colMax, c.hi);
+  for (const Span& r : rows)
+    if (r.lo <= r.hi) rowMin = std::min(rowMin, r.lo), rowMax = std::max(rowMax, r.hi);
+  if (colMax < 0 || rowMax < 0) return TRUE;
+
+  // The source as pixels: when it is the destination's own image, a copy of
+  // the part that is read, with the maps moved into the copy.
   QImage copy;
   const QImage* simg = src->target;
-  int sox = src->origin.x(), soy = src->origin.y();
   if (src->target == dst->target) {
-    copy = src->target->copy();
+    copy = src->target->copy(QRect(colMin, rowMin, colMax - colMin + 1, rowMax - rowMin + 1));
     simg = &copy;
+    for (Span& c : cols)
+      if (c.lo <= c.hi) c.lo -= colMin, c.hi -= colMin;
+    for (Span& r : rows)
+      if (r.lo <= r.hi) r.lo -= rowMin, r.hi -= rowMin;
+    colMax -= colMin;
+    colMin = 0;
   }
-  std::vector<Span> cols = axisMap(cx0 - dl, cx1 - dl, wd, xs + sox, ws, mx, sb.left(), sb.right());
-  std::vector<Span> rows = axisMap(cy0 - dt, cy1 - dt, hd, ys + soy, hs, my, sb.top(), sb.bottom());
+  const uchar* sbits = simg->constBits();
+  const qsizetype sbpl = simg->bytesPerLine();
+  auto srcRow = [&](int sy) { return reinterpret_cast<const uint32_t*>(sbits + sy * sbpl); };
+  uchar* dbits = dst->target->bits();
+  const qsizetype dbpl = dst->target->bytesPerLine();
 
   uint8_t code = uint8_t(rop >> 16);
   uint32_t P = patternOf(dst);
   int mode = dst->st.stretch;
-  bool shrink = wd < ws || hd < hs;
   // Monochrome conversions: a mono source takes the destination's text
   // (black) and background (white) colours; a colour source into a mono
   // destination is white where it has the source's background colour.
@@ -157,14 +178,21 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     if (colorToMono) return (s & 0xFFFFFFu) == srcBk ? 0xFFFFFFFFu : 0xFF000000u;
     return s;
   };
-  // The source columns any destination column reads, and a line buffer for
-  // rows folded together.
-  int colMin = INT32_MAX, colMax = -1;
-  for (const Span& c : cols)
-    if (c.lo <= c.hi) colMin = std::min(colMin, c.lo), colMax = std::max(colMax, c.hi);
-  if (colMax < 0) return TRUE;
+  // A line buffer for rows folded together.
   std::vector<uint32_t> combined(size_t(colMax) + 1);
-  bool plainCopy = code == 0xCC && !shrink && !mx && !monoToColor && !colorToMono && wd == ws && hd == hs;
+  // Without a horizontal stretch or mirror, destination column x reads source
+  // column x + shift: whole rows go as memory copies or simple loops.
+  const bool straight = wd == ws && !mx && !monoToColor && !colorToMono;
+  const bool exact = straight && hd == hs && !my;  // each row a copy of one source row
+  int64_t shift = 0, sx0 = 0, sx1 = 0;  // the destination columns [sx0, sx1) that read the source
+  if (straight) {
+    sx0 = cx1, sx1 = cx0;
+    for (int64_t x = cx0; x < cx1; ++x)
+      if (const Span& c = cols[size_t(x - cx0)]; c.lo <= c.hi) {
+        if (sx0 > x) sx0 = x, shift = c.lo - x;
+        sx1 = x + 1;
+      }
+  }
 
   for (const QRect& c : dst->clip) {
     int64_t x0 = std::max<int64_t>(cx0, c.left()), x1 = std::min<int64_t>(cx1, int64_t(c.right()) + 1);
@@ -173,41 +201,42 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     for (int64_t y = y0; y < y1; ++y) {
       const Span& rs = rows[size_t(y - cy0)];
       if (rs.lo > rs.hi) continue;
-      auto* drow = reinterpret_cast<uint32_t*>(dst->target->scanLine(int(y)));
-      if (plainCopy && !my) {
-        // Runs of consecutive source columns copy as memory.
-        auto* srow = reinterpret_cast<const uint32_t*>(simg->constScanLine(rs.lo));
-        int64_t x = x0;
-        while (x < x1) {
-          const Span& cs = cols[size_t(x - cx0)];
-          if (cs.lo > cs.hi) {
-            ++x;
-            continue;
-          }
-          int64_t e = x + 1;
-          while (e < x1 && cols[size_t(e - cx0)].lo == cs.lo + (e - x)) ++e;
-          std::memcpy(drow + x, srow + cs.lo, size_t(e - x) * 4);
-          x = e;
-        }
-        continue;
-      }
+      auto* drow = reinterpret_cast<uint32_t*>(dbits + y * dbpl);
       // The source line for this row: one source row, or the rows a shrink
       // folds together, combined first (AND keeps dark, OR keeps light).
       bool pick = mode == COLORONCOLOR || mode == HALFTONE;
       bool orMode = mode == WHITEONBLACK;
-      const uint32_t* line = reinterpret_cast<const uint32_t*>(simg->constScanLine(rs.lo));
+      const uint32_t* line = srcRow(rs.lo);
       if (rs.hi > rs.lo && !pick) {
         line = combined.data();
-        const auto* first = reinterpret_cast<const uint32_t*>(simg->constScanLine(rs.lo));
+        const auto* first = srcRow(rs.lo);
         std::copy(first + colMin, first + colMax + 1, combined.begin() + colMin);
         for (int sy = rs.lo + 1; sy <= rs.hi; ++sy) {
-          const auto* srow = reinterpret_cast<const uint32_t*>(simg->constScanLine(sy));
+          const auto* srow = srcRow(sy);
           uint32_t* out = combined.data();
           if (orMode)
             for (int sx = colMin; sx <= colMax; ++sx) out[sx] |= srow[sx];
           else
             for (int sx = colMin; sx <= colMax; ++sx) out[sx] &= srow[sx];
         }
+      }
+      if (straight) {
+        int64_t a = std::max(x0, sx0), b = std::min(x1, sx1);
+        if (a >= b) continue;
+        uint32_t* d = drow + a;
+        const uint32_t* sp = line + (a + shift);
+        size_t n = size_t(b - a);
+        switch (code) {
+          case 0xCC:
+            if (exact) std::memcpy(d, sp, n * 4);
+            else
+              for (size_t i = 0; i < n; ++i) d[i] = sp[i] | 0xFF000000u;
+            break;
+          case 0x88: for (size_t i = 0; i < n; ++i) d[i] &= sp[i]; break;
+          case 0xEE: for (size_t i = 0; i < n; ++i) d[i] = d[i] | sp[i] | 0xFF000000u; break;
+          default: for (size_t i = 0; i < n; ++i) d[i] = rop3(code, P, sp[i], d[i]); break;
+        }
+        continue;
       }
       auto run = [&](auto op) {
         for (int64_t x = x0; x < x1; ++x) {
