@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace gdi {
 
@@ -128,8 +130,22 @@ bool patternOn(const Ink& ink, int64_t step) {
   return true;
 }
 
+// floor(a / b) and ceil(a / b) for b > 0, kept inside the int64 range.
+int64_t floorDiv(__int128 a, int64_t b) {
+  __int128 q = a / b;
+  if (a % b != 0 && a < 0) --q;
+  const __int128 lim = __int128(1) << 62;
+  return int64_t(std::clamp(q, -lim, lim));
+}
+int64_t ceilDiv(__int128 a, int64_t b) { return -floorDiv(-a, b); }
+
 // One cosmetic segment in image coordinates, the last pixel left out.
-void segment(DC* dc, const Clip& clip, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Ink& ink) {
+// Step i of n along the major axis has the minor offset
+// r(i) = floor((2·i·m + n) / 2n), i.e. i·m/n rounded half up; each clip
+// rectangle cuts the steps to one range, found in closed form, so the pixel
+// loop itself tests nothing.
+void segment(DC* dc, uint32_t* bits, ptrdiff_t stride, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+             const Ink& ink) {
   int64_t dx = x1 - x0, dy = y1 - y0;
   int64_t adx = std::llabs(dx), ady = std::llabs(dy);
   bool xmajor = adx >= ady;
@@ -138,43 +154,71 @@ void segment(DC* dc, const Clip& clip, int64_t x0, int64_t y0, int64_t x1, int64
   int sa = (xmajor ? dx : dy) < 0 ? -1 : 1;
   int sb = (xmajor ? dy : dx) < 0 ? -1 : 1;
   int64_t a0 = xmajor ? x0 : y0, b0 = xmajor ? y0 : x0;
-  int64_t alo = xmajor ? clip.box.left() : clip.box.top(), ahi = xmajor ? clip.box.right() : clip.box.bottom();
-  int64_t blo = xmajor ? clip.box.top() : clip.box.left(), bhi = xmajor ? clip.box.bottom() : clip.box.right();
-  int64_t first = 0, last = n - 1;
-  if (sa > 0) {
-    first = std::max(first, alo - a0);
-    last = std::min(last, ahi - a0);
-  } else {
-    first = std::max(first, a0 - ahi);
-    last = std::min(last, a0 - alo);
-  }
-  // Minor offset r(i) = round(i·m/n) must fall in [rlo, rhi].
-  int64_t rlo = sb > 0 ? blo - b0 : b0 - bhi, rhi = sb > 0 ? bhi - b0 : b0 - blo;
+  const ptrdiff_t majorStep = xmajor ? sa : sa * stride, minorStep = xmajor ? sb * stride : sb;
   if (m == 0) {
-    if (rlo > 0 || rhi < 0) return;
-  } else {
-    first = std::max<int64_t>(first, int64_t((__int128(2 * rlo - 1) * n) / (2 * m)) - 2);
-    last = std::min<int64_t>(last, int64_t((__int128(2 * rhi + 1) * n) / (2 * m)) + 2);
+    // An axis-parallel line beside the whole clip leaves the pen's pattern
+    // where it was.
+    QRect box;
+    for (const QRect& c : dc->clip) box |= c;
+    int64_t lo = xmajor ? box.top() : box.left(), hi = xmajor ? box.bottom() : box.right();
+    if (b0 < lo || b0 > hi) return;
   }
-  if (first > last) {
-    dc->styleStep = int((dc->styleStep + n) % 1080);
-    return;
-  }
-  // Incremental from the first visible step: r = floor((2·i·m + n) / 2n).
-  __int128 num0 = __int128(2) * first * m + n;
-  int64_t r = int64_t(num0 / (2 * n));
-  int64_t num = int64_t(num0 % (2 * n));
-  for (int64_t i = first; i <= last; ++i) {
-    int64_t a = a0 + sa * i, b = b0 + sb * r;
-    int x = int(xmajor ? a : b), y = int(xmajor ? b : a);
-    if (clip.inside(x, y)) {
-      if (!ink.pattern || patternOn(ink, dc->styleStep + i)) put(dc, x, y, ink.color, ink.rop2);
-      else if (ink.opaqueGaps) put(dc, x, y, ink.gap, ink.rop2);
+  for (const QRect& c : dc->clip) {
+    int64_t alo = xmajor ? c.left() : c.top(), ahi = xmajor ? c.right() : c.bottom();
+    int64_t blo = xmajor ? c.top() : c.left(), bhi = xmajor ? c.bottom() : c.right();
+    int64_t first = 0, last = n - 1;
+    if (sa > 0) {
+      first = std::max(first, alo - a0);
+      last = std::min(last, ahi - a0);
+    } else {
+      first = std::max(first, a0 - ahi);
+      last = std::min(last, a0 - alo);
     }
-    num += 2 * m;
-    if (num >= 2 * n) {
-      num -= 2 * n;
-      ++r;
+    // r(i) must fall in [rlo, rhi]: r(i) >= rlo from i >= n(2·rlo − 1)/2m on,
+    // r(i) <= rhi while i < n(2·rhi + 1)/2m.
+    int64_t rlo = sb > 0 ? blo - b0 : b0 - bhi, rhi = sb > 0 ? bhi - b0 : b0 - blo;
+    if (m == 0) {
+      if (rlo > 0 || rhi < 0) continue;
+    } else {
+      first = std::max(first, ceilDiv(__int128(n) * (2 * rlo - 1), 2 * m));
+      last = std::min(last, ceilDiv(__int128(n) * (2 * rhi + 1), 2 * m) - 1);
+    }
+    if (first > last) continue;
+    // Incremental from the first visible step.
+    __int128 num0 = __int128(2) * first * m + n;
+    int64_t r = int64_t(num0 / (2 * n));
+    int64_t num = int64_t(num0 % (2 * n));
+    int64_t a = a0 + sa * first, b = b0 + sb * r;
+    int64_t x = xmajor ? a : b, y = xmajor ? b : a;
+    uint32_t* p = bits + y * stride + x;
+    const int64_t count = last - first + 1, m2 = 2 * m, n2 = 2 * n;
+    auto walk = [&](auto plot) {
+      ptrdiff_t off = 0;
+      for (int64_t i = 0; i < count; ++i) {
+        plot(p[off], first + i);
+        off += majorStep;
+        num += m2;
+        if (num >= n2) {
+          num -= n2;
+          off += minorStep;
+        }
+      }
+    };
+    const uint32_t color = ink.color;
+    const int rop2 = ink.rop2;
+    if (!ink.pattern && rop2 == R2_COPYPEN) {
+      walk([color](uint32_t& px, int64_t) { px = color; });
+    } else if (!ink.pattern) {
+      walk([color, rop2](uint32_t& px, int64_t) { px = rop2Apply(rop2, color, px); });
+    } else {
+      const int64_t step0 = dc->styleStep;
+      walk([&](uint32_t& px, int64_t i) {
+        uint32_t c2;
+        if (patternOn(ink, step0 + i)) c2 = color;
+        else if (ink.opaqueGaps) c2 = ink.gap;
+        else return;
+        px = rop2 == R2_COPYPEN ? c2 : rop2Apply(rop2, c2, px);
+      });
     }
   }
   dc->styleStep = int((dc->styleStep + n) % 1080);  // 1080: a multiple of every pattern's length
@@ -215,27 +259,112 @@ bool isWide(const Pen* pen) { return pen->style != PS_NULL && pen->width > 1; }
 // its last pixel.
 void cosmeticPath(DC* dc, const POINT* pts, size_t n, bool closed, const Pen* pen) {
   if (pen->style == PS_NULL || n == 0) return;
-  Clip clip(dc);
   Ink ink = inkFor(dc, pen);
+  auto* bits = reinterpret_cast<uint32_t*>(dc->target->bits());
+  const ptrdiff_t stride = dc->target->bytesPerLine() / 4;
   int64_t ox = dc->origin.x(), oy = dc->origin.y();
   for (size_t i = 0; i + 1 < n; ++i)
-    segment(dc, clip, pts[i].x + ox, pts[i].y + oy, pts[i + 1].x + ox, pts[i + 1].y + oy, ink);
+    segment(dc, bits, stride, pts[i].x + ox, pts[i].y + oy, pts[i + 1].x + ox, pts[i + 1].y + oy, ink);
   if (closed && n > 1)
-    segment(dc, clip, pts[n - 1].x + ox, pts[n - 1].y + oy, pts[0].x + ox, pts[0].y + oy, ink);
+    segment(dc, bits, stride, pts[n - 1].x + ox, pts[n - 1].y + oy, pts[0].x + ox, pts[0].y + oy, ink);
+}
+
+// Wide pens: the pixels whose centres lie within width/2 of the path, so ends
+// and joins are round. A centre on the shape's edge counts on its bottom and
+// right side, not on its top and left (as if sampled a hair above and left of
+// the centre), so a horizontal line of width w covers exactly w rows. Each
+// segment is a capsule, which every row crosses in one interval.
+struct Interval {
+  double lo = 1, hi = 0;  // empty when lo > hi
+  void hull(double a, double b) {
+    if (a > b) return;
+    if (lo > hi) lo = a, hi = b;
+    else lo = std::min(lo, a), hi = std::max(hi, b);
+  }
+};
+
+// lo <= u·k <= hi as an interval of u, intersected into *in.
+void constrain(double k, double lo, double hi, double* in0, double* in1) {
+  if (k == 0) {
+    if (lo > 0 || hi < 0) *in0 = 1, *in1 = 0;
+    return;
+  }
+  double a = lo / k, b = hi / k;
+  if (k < 0) std::swap(a, b);
+  *in0 = std::max(*in0, a);
+  *in1 = std::min(*in1, b);
+}
+
+// The spans of one capsule inside box (DC coordinates), as out(y, x0, x1).
+template <class Out>
+void capsuleSpans(double ax, double ay, double bx, double by, double R, const QRect& box, Out out) {
+  constexpr double eps = -1.0 / 4096;  // the sample's offset from the pixel centre
+  double dx = bx - ax, dy = by - ay, L2 = dx * dx + dy * dy, RL = R * std::sqrt(L2);
+  double top = std::max(std::ceil(std::min(ay, by) - R - eps), double(box.top()));
+  double bottom = std::min(std::floor(std::max(ay, by) + R - eps), double(box.bottom()));
+  if (top > bottom) return;
+  for (int y = int(top); y <= int(bottom); ++y) {
+    double yy = y + eps;
+    Interval iv;
+    for (auto [cx, cy] : {std::pair{ax, ay}, std::pair{bx, by}}) {
+      double v = yy - cy;
+      if (std::abs(v) <= R) {
+        double h = std::sqrt(R * R - v * v);
+        iv.hull(cx - h, cx + h);
+      }
+    }
+    if (L2 > 0) {
+      // Along the segment: 0 <= (P − A)·d <= |d|², |(P − A) × d| <= R·|d|, for u = x − ax.
+      double v = yy - ay, u0 = -1e300, u1 = 1e300;
+      constrain(dx, -v * dy, L2 - v * dy, &u0, &u1);
+      constrain(dy, v * dx - RL, v * dx + RL, &u0, &u1);
+      iv.hull(ax + u0, ax + u1);
+    }
+    if (iv.lo > iv.hi) continue;
+    double x0 = std::max(std::ceil(iv.lo - eps), double(box.left()));
+    double x1 = std::min(std::floor(iv.hi - eps), double(box.right()));
+    if (x0 <= x1) out(y, int(x0), int(x1));
+  }
 }
 
 void widePath(DC* dc, const POINT* pts, size_t n, bool closed, const Pen* pen) {
-  PaintScope p(dc);
-  QPen qp = widePen(dc, pen);
-  if (!applyRop2(*p, dc->st.rop2, &qp, nullptr)) return;
-  p->setPen(qp);
-  p->setBrush(Qt::NoBrush);
-  QPolygonF poly;
-  poly.reserve(qsizetype(n));
-  for (size_t i = 0; i < n; ++i) poly << QPointF(pts[i].x + 0.5, pts[i].y + 0.5);
-  if (n == 1) poly << poly[0];
-  if (closed) p->drawPolygon(poly);
-  else p->drawPolyline(poly);
+  const int rop2 = dc->st.rop2;
+  if (rop2 == R2_NOP) return;
+  const uint32_t color = devColor(dc, pen->color);
+  const double R = pen->width / 2.0;
+  QRect box;
+  for (const QRect& c : dc->clip) box |= c;
+  box.translate(-dc->origin);
+  auto eachCapsule = [&](auto out) {
+    auto one = [&](const POINT& a, const POINT& b) {
+      // Segments far outside the clip cost nothing.
+      if (std::max(a.x, b.x) + R < box.left() || std::min(a.x, b.x) - R > box.right() ||
+          std::max(a.y, b.y) + R < box.top() || std::min(a.y, b.y) - R > box.bottom())
+        return;
+      capsuleSpans(a.x, a.y, b.x, b.y, R, box, out);
+    };
+    if (n == 1) one(pts[0], pts[0]);
+    for (size_t i = 0; i + 1 < n; ++i) one(pts[i], pts[i + 1]);
+    if (closed && n > 2) one(pts[n - 1], pts[0]);
+  };
+  if (rop2 == R2_COPYPEN) {
+    // Overlaps paint the same colour again.
+    eachCapsule([&](int y, int x0, int x1) { fillSpanRect(dc, x0, y, x1 + 1, y + 1, color, rop2); });
+    return;
+  }
+  // Other mixes touch each pixel once: the spans of a row merged first.
+  struct RowSpan {
+    int y, x0, x1;
+  };
+  std::vector<RowSpan> spans;
+  eachCapsule([&](int y, int x0, int x1) { spans.push_back({y, x0, x1}); });
+  std::sort(spans.begin(), spans.end(),
+            [](const RowSpan& a, const RowSpan& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+  for (size_t i = 0; i < spans.size();) {
+    RowSpan cur = spans[i++];
+    while (i < spans.size() && spans[i].y == cur.y && spans[i].x0 <= cur.x1 + 1) cur.x1 = std::max(cur.x1, spans[i++].x1);
+    fillSpanRect(dc, cur.x0, cur.y, cur.x1 + 1, cur.y + 1, color, rop2);
+  }
 }
 
 void strokePath(DC* dc, const POINT* pts, size_t n, bool closed) {
@@ -265,12 +394,15 @@ void normalise(int* l, int* t, int* r, int* b) {
 void fillSpanRect(DC* dc, int l, int t, int r, int b, uint32_t rgb, int rop2) {
   if (rop2 == R2_NOP) return;
   int64_t ox = dc->origin.x(), oy = dc->origin.y();
+  uchar* bits = nullptr;
+  const qsizetype bpl = dc->target->bytesPerLine();
   for (const QRect& c : dc->clip) {
     int64_t x0 = std::max<int64_t>(l + ox, c.left()), x1 = std::min<int64_t>(r + ox, int64_t(c.right()) + 1);
     int64_t y0 = std::max<int64_t>(t + oy, c.top()), y1 = std::min<int64_t>(b + oy, int64_t(c.bottom()) + 1);
     if (x0 >= x1 || y0 >= y1) continue;
+    if (!bits) bits = dc->target->bits();
     for (int64_t y = y0; y < y1; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(dc->target->scanLine(int(y)));
+      auto* row = reinterpret_cast<uint32_t*>(bits + y * bpl);
       if (rop2 == R2_COPYPEN) std::fill(row + x0, row + x1, rgb);
       else
         for (int64_t x = x0; x < x1; ++x) row[x] = rop2Apply(rop2, rgb, row[x]);
