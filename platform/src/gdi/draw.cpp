@@ -274,82 +274,120 @@ void cosmeticPath(DC* dc, const POINT* pts, size_t n, bool closed, const Pen* pe
 // right side, not on its top and left (as if sampled a hair above and left of
 // the centre), so a horizontal line of width w covers exactly w rows. Each
 // segment is a capsule, which every row crosses in one interval.
-struct Interval {
-  double lo = 1, hi = 0;  // empty when lo > hi
-  void hull(double a, double b) {
-    if (a > b) return;
-    if (lo > hi) lo = a, hi = b;
-    else lo = std::min(lo, a), hi = std::max(hi, b);
+class WideRaster {
+ public:
+  WideRaster(DC* dc, int width, uint32_t color) : dc_(dc), color_(color), R_(width / 2.0) {
+    for (const QRect& c : dc->clip) box_ |= c;
+    box_.translate(-dc->origin);  // DC coordinates
+    K_ = int(std::ceil(R_)) + 1;
+    // Half the chord of an end disc on the row k rows from its centre.
+    disc_.resize(size_t(2 * K_ + 1));
+    for (int k = -K_; k <= K_; ++k) {
+      double v = k + kEps;
+      disc_[size_t(k + K_)] = std::abs(v) <= R_ ? std::sqrt(R_ * R_ - v * v) : -1;
+    }
+    single_ = dc->clip.size() == 1;
+    if (single_) {
+      bits_ = dc->target->bits();
+      bpl_ = dc->target->bytesPerLine();
+    }
   }
-};
 
-// lo <= u·k <= hi as an interval of u, intersected into *in.
-void constrain(double k, double lo, double hi, double* in0, double* in1) {
-  if (k == 0) {
-    if (lo > 0 || hi < 0) *in0 = 1, *in1 = 0;
-    return;
-  }
-  double a = lo / k, b = hi / k;
-  if (k < 0) std::swap(a, b);
-  *in0 = std::max(*in0, a);
-  *in1 = std::min(*in1, b);
-}
-
-// The spans of one capsule inside box (DC coordinates), as out(y, x0, x1).
-template <class Out>
-void capsuleSpans(double ax, double ay, double bx, double by, double R, const QRect& box, Out out) {
-  constexpr double eps = -1.0 / 4096;  // the sample's offset from the pixel centre
-  double dx = bx - ax, dy = by - ay, L2 = dx * dx + dy * dy, RL = R * std::sqrt(L2);
-  double top = std::max(std::ceil(std::min(ay, by) - R - eps), double(box.top()));
-  double bottom = std::min(std::floor(std::max(ay, by) + R - eps), double(box.bottom()));
-  if (top > bottom) return;
-  for (int y = int(top); y <= int(bottom); ++y) {
-    double yy = y + eps;
-    Interval iv;
-    for (auto [cx, cy] : {std::pair{ax, ay}, std::pair{bx, by}}) {
-      double v = yy - cy;
-      if (std::abs(v) <= R) {
-        double h = std::sqrt(R * R - v * v);
-        iv.hull(cx - h, cx + h);
+  // Calls out(y, x0, x1) for each row span of the capsule a–b inside the clip.
+  template <class Out>
+  void capsule(const POINT& a, const POINT& b, Out out) const {
+    const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+    if (std::max(ax, bx) + R_ < box_.left() || std::min(ax, bx) - R_ > box_.right()) return;
+    int64_t top = std::max<int64_t>(std::min(a.y, b.y) - K_, box_.top());
+    int64_t bottom = std::min<int64_t>(std::max(a.y, b.y) + K_, box_.bottom());
+    const double dx = bx - ax, dy = by - ay, L2 = dx * dx + dy * dy, RL = R_ * std::sqrt(L2);
+    const double idx = dx != 0 ? 1 / dx : 0, idy = dy != 0 ? 1 / dy : 0;
+    for (int64_t y = top; y <= bottom; ++y) {
+      double lo = 1e300, hi = -1e300;
+      auto disc = [&](double cx, int64_t k) {
+        if (k < -K_ || k > K_) return;
+        double h = disc_[size_t(k + K_)];
+        if (h >= 0) lo = std::min(lo, cx - h), hi = std::max(hi, cx + h);
+      };
+      disc(ax, y - a.y);
+      disc(bx, y - b.y);
+      if (L2 > 0) {
+        // Along the segment, for u = x − ax: 0 <= u·dx + v·dy <= |d|² and
+        // |u·dy − v·dx| <= R·|d|.
+        const double v = double(y - a.y) + kEps;
+        double u0 = -1e300, u1 = 1e300;
+        bool empty = false;
+        auto within = [&](double k, double ik, double l, double h) {
+          if (k == 0) {
+            empty = empty || l > 0 || h < 0;
+            return;
+          }
+          double p = l * ik, q = h * ik;
+          if (k < 0) std::swap(p, q);
+          u0 = std::max(u0, p);
+          u1 = std::min(u1, q);
+        };
+        within(dx, idx, -v * dy, L2 - v * dy);
+        within(dy, idy, v * dx - RL, v * dx + RL);
+        if (!empty && u0 <= u1) lo = std::min(lo, ax + u0), hi = std::max(hi, ax + u1);
       }
+      if (lo > hi) continue;
+      double x0 = std::max(std::ceil(lo - kEps), double(box_.left()));
+      double x1 = std::min(std::floor(hi - kEps), double(box_.right()));
+      if (x0 <= x1) out(int(y), int(x0), int(x1));
     }
-    if (L2 > 0) {
-      // Along the segment: 0 <= (P − A)·d <= |d|², |(P − A) × d| <= R·|d|, for u = x − ax.
-      double v = yy - ay, u0 = -1e300, u1 = 1e300;
-      constrain(dx, -v * dy, L2 - v * dy, &u0, &u1);
-      constrain(dy, v * dx - RL, v * dx + RL, &u0, &u1);
-      iv.hull(ax + u0, ax + u1);
-    }
-    if (iv.lo > iv.hi) continue;
-    double x0 = std::max(std::ceil(iv.lo - eps), double(box.left()));
-    double x1 = std::min(std::floor(iv.hi - eps), double(box.right()));
-    if (x0 <= x1) out(y, int(x0), int(x1));
   }
-}
+
+  // A span in the pen's colour (DC coordinates, x1 included, inside the box).
+  void fill(int y, int x0, int x1, int rop2) const {
+    if (single_ && rop2 == R2_COPYPEN) {
+      auto* row = reinterpret_cast<uint32_t*>(bits_ + (y + dc_->origin.y()) * bpl_) + dc_->origin.x();
+      std::fill(row + x0, row + x1 + 1, color_);
+    } else {
+      fillSpanRect(dc_, x0, y, x1 + 1, y + 1, color_, rop2);
+    }
+  }
+  const QRect& box() const { return box_; }
+
+ private:
+  static constexpr double kEps = -1.0 / 4096;  // the sample's offset from the pixel centre
+  DC* dc_;
+  uint32_t color_;
+  double R_;
+  int K_ = 0;
+  QRect box_;
+  std::vector<double> disc_;
+  bool single_ = false;
+  uchar* bits_ = nullptr;
+  qsizetype bpl_ = 0;
+};
 
 void widePath(DC* dc, const POINT* pts, size_t n, bool closed, const Pen* pen) {
   const int rop2 = dc->st.rop2;
   if (rop2 == R2_NOP) return;
-  const uint32_t color = devColor(dc, pen->color);
-  const double R = pen->width / 2.0;
-  QRect box;
-  for (const QRect& c : dc->clip) box |= c;
-  box.translate(-dc->origin);
+  WideRaster raster(dc, pen->width, devColor(dc, pen->color));
   auto eachCapsule = [&](auto out) {
-    auto one = [&](const POINT& a, const POINT& b) {
-      // Segments far outside the clip cost nothing.
-      if (std::max(a.x, b.x) + R < box.left() || std::min(a.x, b.x) - R > box.right() ||
-          std::max(a.y, b.y) + R < box.top() || std::min(a.y, b.y) - R > box.bottom())
-        return;
-      capsuleSpans(a.x, a.y, b.x, b.y, R, box, out);
-    };
-    if (n == 1) one(pts[0], pts[0]);
-    for (size_t i = 0; i + 1 < n; ++i) one(pts[i], pts[i + 1]);
-    if (closed && n > 2) one(pts[n - 1], pts[0]);
+    if (n == 1) raster.capsule(pts[0], pts[0], out);
+    for (size_t i = 0; i + 1 < n; ++i) raster.capsule(pts[i], pts[i + 1], out);
+    if (closed && n > 2) raster.capsule(pts[n - 1], pts[0], out);
   };
+  const QRect& box = raster.box();
   if (rop2 == R2_COPYPEN) {
-    // Overlaps paint the same colour again.
-    eachCapsule([&](int y, int x0, int x1) { fillSpanRect(dc, x0, y, x1 + 1, y + 1, color, rop2); });
+    // Consecutive capsules overlap: each row keeps one span open and widens
+    // it while the next span touches it, so each pixel is mostly written once.
+    std::vector<int> open0(size_t(box.height()), 1), open1(size_t(box.height()), 0);
+    eachCapsule([&](int y, int x0, int x1) {
+      size_t i = size_t(y - box.top());
+      if (open0[i] <= open1[i] && x0 <= open1[i] + 1 && x1 + 1 >= open0[i]) {
+        open0[i] = std::min(open0[i], x0);
+        open1[i] = std::max(open1[i], x1);
+        return;
+      }
+      if (open0[i] <= open1[i]) raster.fill(y, open0[i], open1[i], rop2);
+      open0[i] = x0, open1[i] = x1;
+    });
+    for (size_t i = 0; i < open0.size(); ++i)
+      if (open0[i] <= open1[i]) raster.fill(box.top() + int(i), open0[i], open1[i], rop2);
     return;
   }
   // Other mixes touch each pixel once: the spans of a row merged first.
@@ -363,7 +401,7 @@ void widePath(DC* dc, const POINT* pts, size_t n, bool closed, const Pen* pen) {
   for (size_t i = 0; i < spans.size();) {
     RowSpan cur = spans[i++];
     while (i < spans.size() && spans[i].y == cur.y && spans[i].x0 <= cur.x1 + 1) cur.x1 = std::max(cur.x1, spans[i++].x1);
-    fillSpanRect(dc, cur.x0, cur.y, cur.x1 + 1, cur.y + 1, color, rop2);
+    raster.fill(cur.y, cur.x0, cur.x1, rop2);
   }
 }
 
