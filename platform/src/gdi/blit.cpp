@@ -81,9 +81,27 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   if (usesSource(rop)) return FALSE;
   if (w < 0) x += w, w = -w;
   if (h < 0) y += h, h = -h;
-  if (w == 0 || h == 0 || !prepare(dc)) return TRUE;
+  if (w == 0 || h == 0) return TRUE;
   uint8_t code = uint8_t(rop >> 16);
   uint32_t P = patternOf(dc);
+  // A bitmap filled whole with one colour: where it holds that colour
+  // already, nothing changes.
+  if (Bitmap* bm = targetBitmap(dc); bm && (code == 0xFF || code == 0x00 || (code == 0xF0 && brushOf(dc))) &&
+                                     x <= 0 && y <= 0 && int64_t(x) + w >= bm->image.width() &&
+                                     int64_t(y) + h >= bm->image.height()) {
+    prepareSource(dc);
+    uint32_t c = code == 0xFF ? devColor(dc, 0xFFFFFF) : code == 0x00 ? 0xFF000000u : P;
+    QRect todo = bm->uniformKnown && bm->uniform == c ? bm->dirty : bm->image.rect();
+    if (!todo.isEmpty()) {
+      ++bm->version;
+      fillSpanRect(dc, todo.left(), todo.top(), todo.right() + 1, todo.bottom() + 1, c, R2_COPYPEN);
+    }
+    bm->uniformKnown = true;
+    bm->uniform = c;
+    bm->dirty = QRect();
+    return TRUE;
+  }
+  if (!prepareArea(dc, x, y, int64_t(x) + w, int64_t(y) + h)) return TRUE;
   switch (code) {
     case 0xFF: fillSpanRect(dc, x, y, x + w, y + h, devColor(dc, 0xFFFFFF), R2_COPYPEN); return TRUE;
     case 0x00: fillSpanRect(dc, x, y, x + w, y + h, 0xFF000000u, R2_COPYPEN); return TRUE;
@@ -121,8 +139,8 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
   if (ws < 0) xs += ws + 1, ws = -ws;
   if (hs < 0) ys += hs + 1, hs = -hs;
   // The source needs pixels, not a clip (a paint DC may have an empty one).
-  prepare(src);
-  if (!src->target || !prepare(dst)) return TRUE;
+  prepareSource(src);
+  if (!src->target || !prepareArea(dst, xd, yd, int64_t(xd) + wd, int64_t(yd) + hd)) return TRUE;
 
   // Clip the destination first, so that huge or far-off rectangles cost
   // only what shows.
@@ -145,6 +163,38 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     if (r.lo <= r.hi) rowMin = std::min(rowMin, r.lo), rowMax = std::max(rowMax, r.hi);
   if (colMax < 0 || rowMax < 0) return TRUE;
 
+  uint8_t code = uint8_t(rop >> 16);
+  bool monoToColor = src->mono && !dst->mono, colorToMono = !src->mono && dst->mono;
+  Bitmap* sbm = src->target != dst->target && !monoToColor && !colorToMono ? targetBitmap(src) : nullptr;
+  // SRCAND from a bitmap that is white outside its dirty rectangle changes
+  // only the destination pixels that read some of that rectangle.
+  QRect reach;  // the source pixels that matter; empty: all
+  if (sbm && sbm->uniformKnown && code == 0x88 && sbm->uniform == 0xFFFFFFFFu) {
+    if (sbm->dirty.isEmpty()) return TRUE;
+    reach = sbm->dirty;
+  }
+  // A shrinking SRCCOPY of unchanged pixels to the same, wholly visible
+  // place repeats its last result.
+  BlitCache* cache = nullptr;
+  const std::array<int, 8> geometry{xs, ys, ws, hs, wd, hd, mx, my};
+  bool whole = cx0 == dl && cx1 == dl + wd && cy0 == dt && cy1 == dt + hd && dst->clip.size() == 1;
+  if (sbm && code == 0xCC && (wd < ws || hd < hs) && whole) {
+    bool inside = std::all_of(cols.begin(), cols.end(), [](const Span& c) { return c.lo <= c.hi; }) &&
+                  std::all_of(rows.begin(), rows.end(), [](const Span& r) { return r.lo <= r.hi; });
+    if (inside) {
+      if (!sbm->cache) sbm->cache = std::make_unique<BlitCache>();
+      cache = sbm->cache.get();
+      if (cache->version == sbm->version && cache->geometry == geometry && cache->mode == dst->st.stretch &&
+          cache->result.size() == QSize(wd, hd)) {
+        uchar* d = dst->target->bits();
+        const qsizetype dbpl = dst->target->bytesPerLine();
+        for (int y = 0; y < hd; ++y)
+          std::memcpy(d + (dt + y) * dbpl + dl * 4, cache->result.constScanLine(y), size_t(wd) * 4);
+        return TRUE;
+      }
+    }
+  }
+
   // The source as pixels: when it is the destination's own image, a copy of
   // the part that is read, with the maps moved into the copy.
   QImage copy;
@@ -165,13 +215,11 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
   uchar* dbits = dst->target->bits();
   const qsizetype dbpl = dst->target->bytesPerLine();
 
-  uint8_t code = uint8_t(rop >> 16);
   uint32_t P = patternOf(dst);
   int mode = dst->st.stretch;
   // Monochrome conversions: a mono source takes the destination's text
   // (black) and background (white) colours; a colour source into a mono
   // destination is white where it has the source's background colour.
-  bool monoToColor = src->mono && !dst->mono, colorToMono = !src->mono && dst->mono;
   uint32_t fgC = toRgb(dst->st.text), bkC = toRgb(dst->st.bk), srcBk = toRgb(src->st.bk) & 0xFFFFFFu;
   auto convert = [&](uint32_t s) {
     if (monoToColor) return (s & 0xFFFFFFu) == 0xFFFFFFu ? bkC : fgC;
@@ -201,6 +249,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     for (int64_t y = y0; y < y1; ++y) {
       const Span& rs = rows[size_t(y - cy0)];
       if (rs.lo > rs.hi) continue;
+      if (!reach.isEmpty() && (rs.hi < reach.top() || rs.lo > reach.bottom())) continue;
       auto* drow = reinterpret_cast<uint32_t*>(dbits + y * dbpl);
       // The source line for this row: one source row, or the rows a shrink
       // folds together, combined first (AND keeps dark, OR keeps light).
@@ -222,6 +271,10 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
       }
       if (straight) {
         int64_t a = std::max(x0, sx0), b = std::min(x1, sx1);
+        if (!reach.isEmpty()) {
+          a = std::max<int64_t>(a, reach.left() - shift);
+          b = std::min<int64_t>(b, int64_t(reach.right()) + 1 - shift);
+        }
         if (a >= b) continue;
         uint32_t* d = drow + a;
         const uint32_t* sp = line + (a + shift);
@@ -242,6 +295,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
         for (int64_t x = x0; x < x1; ++x) {
           const Span& cs = cols[size_t(x - cx0)];
           if (cs.lo > cs.hi) continue;
+          if (!reach.isEmpty() && (cs.hi < reach.left() || cs.lo > reach.right())) continue;
           uint32_t S = line[cs.lo];
           if (cs.hi > cs.lo && !pick) {
             if (orMode)
@@ -261,6 +315,12 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
       else
         run([&](uint32_t S, uint32_t D) { return rop3(code, P, S, D); });
     }
+  }
+  if (cache) {
+    cache->version = sbm->version;
+    cache->geometry = geometry;
+    cache->mode = dst->st.stretch;
+    cache->result = dst->target->copy(QRect(int(dl), int(dt), wd, hd));
   }
   return TRUE;
 }

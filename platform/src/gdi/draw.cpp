@@ -422,6 +422,29 @@ bool ellipseSpan(double cx, double cy, double a, double b, int y, int* x0, int* 
   return *x0 <= *x1;
 }
 
+// How far the selected pen inks beyond the path it strokes.
+int64_t penReach(DC* dc) {
+  const Pen* pen = penOf(dc);
+  return isWide(pen) ? pen->width / 2 + 2 : 1;
+}
+
+// prepare() for drawing within the points' bounding box widened by reach.
+bool prepareAround(DC* dc, const POINT* pts, size_t n, int64_t reach) {
+  if (n == 0) return prepareArea(dc, 0, 0, 0, 0);
+  int64_t l = INT64_MAX, t = INT64_MAX, r = INT64_MIN, b = INT64_MIN;
+  for (size_t i = 0; i < n; ++i) {
+    l = std::min<int64_t>(l, pts[i].x), r = std::max<int64_t>(r, pts[i].x);
+    t = std::min<int64_t>(t, pts[i].y), b = std::max<int64_t>(b, pts[i].y);
+  }
+  return prepareArea(dc, l - reach, t - reach, r + 1 + reach, b + 1 + reach);
+}
+
+// prepare() for a shape inside the box [l, r) × [t, b) and its outline.
+bool prepareBox(DC* dc, int l, int t, int r, int b) {
+  int64_t m = penReach(dc);
+  return prepareArea(dc, int64_t(l) - m, int64_t(t) - m, int64_t(r) + m, int64_t(b) + m);
+}
+
 void normalise(int* l, int* t, int* r, int* b) {
   if (*l > *r) std::swap(*l, *r);
   if (*t > *b) std::swap(*t, *b);
@@ -472,14 +495,14 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y) {
   if (!dc) return FALSE;
   POINT pts[2] = {dc->st.cur, {x, y}};
   dc->st.cur = pts[1];
-  if (prepare(dc)) strokePath(dc, pts, 2, false);
+  if (prepareAround(dc, pts, 2, penReach(dc))) strokePath(dc, pts, 2, false);
   return TRUE;
 }
 
 BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
   DC* dc = dcOf(hdc);
   if (!dc || !apt || cpt < 2) return FALSE;
-  if (prepare(dc)) strokePath(dc, apt, size_t(cpt), false);
+  if (prepareAround(dc, apt, size_t(cpt), penReach(dc))) strokePath(dc, apt, size_t(cpt), false);
   return TRUE;
 }
 
@@ -488,7 +511,9 @@ BOOL WINAPI PolyPolyline(HDC hdc, const POINT* apt, const DWORD* asz, DWORD csz)
   if (!dc || !apt || !asz) return FALSE;
   for (DWORD i = 0; i < csz; ++i)
     if (asz[i] < 2) return FALSE;
-  if (!prepare(dc)) return TRUE;
+  size_t total = 0;
+  for (DWORD i = 0; i < csz; ++i) total += asz[i];
+  if (!prepareAround(dc, apt, total, penReach(dc))) return TRUE;
   for (DWORD i = 0; i < csz; ++i) {
     strokePath(dc, apt, asz[i], false);
     apt += asz[i];
@@ -499,7 +524,7 @@ BOOL WINAPI PolyPolyline(HDC hdc, const POINT* apt, const DWORD* asz, DWORD csz)
 BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
   DC* dc = dcOf(hdc);
   if (!dc || !apt || cpt < 2) return FALSE;
-  if (!prepare(dc)) return TRUE;
+  if (!prepareAround(dc, apt, size_t(cpt), penReach(dc))) return TRUE;
   if (Brush* br = brushOf(dc); br && cpt > 2) {
     PaintScope p(dc);
     QBrush qb(QColor::fromRgb(devColor(dc, br->color)));
@@ -520,7 +545,7 @@ BOOL WINAPI Rectangle(HDC hdc, int l, int t, int r, int b) {
   DC* dc = dcOf(hdc);
   if (!dc) return FALSE;
   normalise(&l, &t, &r, &b);
-  if (r == l || b == t || !prepare(dc)) return TRUE;
+  if (r == l || b == t || !prepareBox(dc, l, t, r, b)) return TRUE;
   Pen* pen = penOf(dc);
   Brush* br = brushOf(dc);
   if (pen->style == PS_NULL || isWide(pen)) {
@@ -554,7 +579,7 @@ BOOL WINAPI Ellipse(HDC hdc, int l, int t, int r, int b) {
   DC* dc = dcOf(hdc);
   if (!dc) return FALSE;
   normalise(&l, &t, &r, &b);
-  if (r == l || b == t || !prepare(dc)) return TRUE;
+  if (r == l || b == t || !prepareBox(dc, l, t, r, b)) return TRUE;
   Pen* pen = penOf(dc);
   Brush* br = brushOf(dc);
   bool wide = isWide(pen), outline = pen->style != PS_NULL && !wide;
@@ -612,7 +637,7 @@ BOOL WINAPI Arc(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int
   DC* dc = dcOf(hdc);
   if (!dc) return FALSE;
   normalise(&l, &t, &r, &b);
-  if (r == l || b == t || !prepare(dc)) return TRUE;
+  if (r == l || b == t || !prepareBox(dc, l, t, r, b)) return TRUE;
   // Pixel-centre geometry of the inscribed ellipse.
   double ex = (double(l) + r - 1) / 2, ey = (double(t) + b - 1) / 2;
   double rx = (double(r) - l - 1) / 2, ry = (double(b) - t - 1) / 2;
@@ -644,7 +669,7 @@ int WINAPI FillRect(HDC hdc, const RECT* rc, HBRUSH hbr) {
   Brush* br = brushOf(hbr, &sys);
   if (!br && reinterpret_cast<uintptr_t>(hbr) > 64) return 0;
   if (br && br->style == BS_NULL) return 1;
-  if (prepare(dc)) fillSpanRect(dc, rc->left, rc->top, rc->right, rc->bottom, devColor(dc, br ? br->color : sys), R2_COPYPEN);
+  if (prepareArea(dc, rc->left, rc->top, rc->right, rc->bottom)) fillSpanRect(dc, rc->left, rc->top, rc->right, rc->bottom, devColor(dc, br ? br->color : sys), R2_COPYPEN);
   return 1;
 }
 
@@ -656,7 +681,7 @@ int WINAPI FrameRect(HDC hdc, const RECT* rc, HBRUSH hbr) {
   if (!br && reinterpret_cast<uintptr_t>(hbr) > 64) return 0;
   if (br && br->style == BS_NULL) return 1;
   int l = rc->left, t = rc->top, r = rc->right, b = rc->bottom;
-  if (r <= l || b <= t || !prepare(dc)) return 1;
+  if (r <= l || b <= t || !prepareArea(dc, l, t, r, b)) return 1;
   uint32_t c = devColor(dc, br ? br->color : sys);
   fillSpanRect(dc, l, t, r, t + 1, c, R2_COPYPEN);
   fillSpanRect(dc, l, b - 1, r, b, c, R2_COPYPEN);
@@ -667,7 +692,7 @@ int WINAPI FrameRect(HDC hdc, const RECT* rc, HBRUSH hbr) {
 
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
   DC* dc = dcOf(hdc);
-  if (!dc || !prepare(dc)) return CLR_INVALID;
+  if (!dc || !prepareArea(dc, x, y, int64_t(x) + 1, int64_t(y) + 1)) return CLR_INVALID;
   Clip clip(dc);
   int64_t ix = int64_t(x) + dc->origin.x(), iy = int64_t(y) + dc->origin.y();
   if (ix < INT32_MIN || ix > INT32_MAX || iy < INT32_MIN || iy > INT32_MAX || !clip.inside(int(ix), int(iy)))
@@ -679,7 +704,7 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
 
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
   DC* dc = dcOf(hdc);
-  if (!dc || !prepare(dc)) return CLR_INVALID;
+  if (!dc || !prepareSource(dc)) return CLR_INVALID;
   int64_t ix = int64_t(x) + dc->origin.x(), iy = int64_t(y) + dc->origin.y();
   if (!dc->bounds.contains(int(std::clamp<int64_t>(ix, -1, INT32_MAX)), int(std::clamp<int64_t>(iy, -1, INT32_MAX))))
     return CLR_INVALID;
