@@ -354,6 +354,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s --suite <folder> --list <programs.txt> [--seconds N] [--no-xvfb]\n", argv[0]);
     return 2;
   }
+  // The run folders link to the executables: an absolute path.
+  if (char* abs = realpath(suite.c_str(), nullptr)) {
+    suite = abs;
+    std::free(abs);
+  }
   std::vector<Program> programs = readList(list);
   if (programs.empty()) {
     std::fprintf(stderr, "no programs listed in %s\n", list.c_str());
