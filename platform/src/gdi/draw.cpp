@@ -280,7 +280,10 @@ class WideRaster {
     for (const QRect& c : dc->clip) box_ |= c;
     box_.translate(-dc->origin);  // DC coordinates
     K_ = int(std::ceil(R_)) + 1;
-    // Half the chord of an end disc on the row k rows from its centre.
+    // The rows an end disc reaches, and half its chord on the row k rows from
+    // its centre.
+    kLo_ = int(std::ceil(-R_ - kEps));
+    kHi_ = int(std::floor(R_ - kEps));
     disc_.resize(size_t(2 * K_ + 1));
     for (int k = -K_; k <= K_; ++k) {
       double v = k + kEps;
@@ -298,8 +301,8 @@ class WideRaster {
   void capsule(const POINT& a, const POINT& b, Out out) const {
     const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
     if (std::max(ax, bx) + R_ < box_.left() || std::min(ax, bx) - R_ > box_.right()) return;
-    int64_t top = std::max<int64_t>(std::min(a.y, b.y) - K_, box_.top());
-    int64_t bottom = std::min<int64_t>(std::max(a.y, b.y) + K_, box_.bottom());
+    int64_t top = std::max<int64_t>(int64_t(std::min(a.y, b.y)) + kLo_, box_.top());
+    int64_t bottom = std::min<int64_t>(int64_t(std::max(a.y, b.y)) + kHi_, box_.bottom());
     const double dx = bx - ax, dy = by - ay, L2 = dx * dx + dy * dy, RL = R_ * std::sqrt(L2);
     const double idx = dx != 0 ? 1 / dx : 0, idy = dy != 0 ? 1 / dy : 0;
     for (int64_t y = top; y <= bottom; ++y) {
@@ -354,7 +357,7 @@ class WideRaster {
   DC* dc_;
   uint32_t color_;
   double R_;
-  int K_ = 0;
+  int K_ = 0, kLo_ = 0, kHi_ = 0;
   QRect box_;
   std::vector<double> disc_;
   bool single_ = false;
@@ -368,7 +371,25 @@ void widePath(DC* dc, const POINT* pts, size_t n, bool closed, const Pen* pen) {
   WideRaster raster(dc, pen->width, devColor(dc, pen->color));
   auto eachCapsule = [&](auto out) {
     if (n == 1) raster.capsule(pts[0], pts[0], out);
-    for (size_t i = 0; i + 1 < n; ++i) raster.capsule(pts[i], pts[i + 1], out);
+    for (size_t i = 0; i + 1 < n;) {
+      // Consecutive points on one vertical or horizontal line (dense traces
+      // have several per pixel column) cover the capsule from their least to
+      // their greatest coordinate: one capsule instead of one per segment.
+      size_t j = i + 1;
+      bool vertical = pts[j].x == pts[i].x, horizontal = pts[j].y == pts[i].y;
+      if (vertical != horizontal) {
+        POINT lo = pts[i], hi = pts[i];
+        for (; j < n && (vertical ? pts[j].x == pts[i].x : pts[j].y == pts[i].y); ++j) {
+          if (vertical) lo.y = std::min(lo.y, pts[j].y), hi.y = std::max(hi.y, pts[j].y);
+          else lo.x = std::min(lo.x, pts[j].x), hi.x = std::max(hi.x, pts[j].x);
+        }
+        raster.capsule(lo, hi, out);
+        i = j - 1;
+      } else {
+        raster.capsule(pts[i], pts[j], out);
+        i = j;
+      }
+    }
     if (closed && n > 2) raster.capsule(pts[n - 1], pts[0], out);
   };
   const QRect& box = raster.box();
