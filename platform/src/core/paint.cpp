@@ -50,6 +50,38 @@ void copyRect(QImage& dst, QPoint to, const QImage& src, const QRect& from) {
 
 void copyPixels(QImage& dst, const QImage& src, const QRect& r) { copyRect(dst, r.topLeft(), src, r); }
 
+// copyRect for the screen image: copies only the pixels that differ and
+// returns the bounding box of those (dst coordinates), so the display is
+// updated only where something changed.
+QRect copyChanged(QImage& dst, QPoint to, const QImage& src, const QRect& from) {
+  QRect c = from & src.rect() & dst.rect().translated(from.topLeft() - to);
+  if (c.isEmpty()) return QRect();
+  QPoint d = c.topLeft() - from.topLeft() + to;
+  uchar* dbits = const_cast<uchar*>(dst.constBits());
+  const uchar* sbits = src.constBits();
+  qsizetype dbpl = dst.bytesPerLine(), sbpl = src.bytesPerLine();
+  const int n = c.width();
+  constexpr int kBlock = 64;  // pixels compared at a time
+  int x0 = INT32_MAX, x1 = -1, y0 = INT32_MAX, y1 = -1;
+  for (int y = 0; y < c.height(); ++y) {
+    auto* dr = reinterpret_cast<uint32_t*>(dbits + (d.y() + y) * dbpl) + d.x();
+    auto* sr = reinterpret_cast<const uint32_t*>(sbits + (c.top() + y) * sbpl) + c.left();
+    int first = 0;
+    while (first < n && std::memcmp(dr + first, sr + first, size_t(std::min(kBlock, n - first)) * 4) == 0)
+      first += kBlock;
+    if (first >= n) continue;
+    int last = n;
+    while (last - kBlock > first && std::memcmp(dr + last - kBlock, sr + last - kBlock, kBlock * 4) == 0)
+      last -= kBlock;
+    while (dr[first] == sr[first]) ++first;  // stops: the block holds a difference
+    while (dr[last - 1] == sr[last - 1]) --last;
+    std::memcpy(dr + first, sr + first, size_t(last - first) * 4);
+    x0 = std::min(x0, first), x1 = std::max(x1, last), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+  }
+  if (x1 < 0) return QRect();
+  return QRect(d.x() + x0, d.y() + y0, x1 - x0, y1 - y0);
+}
+
 std::string captionText(const std::string& s) {
   std::string t = s;
   for (auto& ch : t) if ((unsigned char)ch < 32) ch = ' ';
@@ -242,8 +274,9 @@ namespace {
 
 // Draws w's tree (its top-left corner at origin) where it shows inside area,
 // top-level coordinates. Children are drawn first, topmost first, and each
-// window only where nothing above it covers it, so every pixel is copied once.
-void drawTree(QImage& screen, Wnd* w, QPoint origin, const QRegion& area) {
+// window only where nothing above it covers it, so every pixel is copied once;
+// what changed on the screen is added to *changed.
+void drawTree(QImage& screen, Wnd* w, QPoint origin, const QRegion& area, QRegion* changed) {
   QRegion own = area & QRect(origin, w->surface.size());
   if (own.isEmpty()) return;
   if (!w->minimized()) {
@@ -256,12 +289,13 @@ void drawTree(QImage& screen, Wnd* w, QPoint origin, const QRegion& area) {
       QRect cr(client.topLeft() + QPoint(c->rect.left, c->rect.top), c->surface.size());
       QRegion part = open & cr;
       if (part.isEmpty()) continue;
-      drawTree(screen, c, cr.topLeft(), part);
+      drawTree(screen, c, cr.topLeft(), part, changed);
       open -= cr;
       own -= part;
     }
   }
-  for (const QRect& r : own) copyRect(screen, r.topLeft(), w->surface, r.translated(-origin));
+  for (const QRect& r : own)
+    if (QRect c = copyChanged(screen, r.topLeft(), w->surface, r.translated(-origin)); !c.isEmpty()) *changed += c;
 }
 
 }  // namespace
@@ -271,22 +305,23 @@ namespace {
 // Composes part of a top-level window's screen image now and shows it.
 void composeNow(Wnd* top, const QRegion& r0) {
   if (!alive(top) || top->parent) return;
-  QRegion r;
+  QRegion changed;
   {
     std::lock_guard<std::recursive_mutex> g(screenLock());
     QSize sz(std::clamp(top->width(), 0, 8192), std::clamp(top->height(), 0, 8192));
-    r = r0;
+    QRegion r = r0;
     if (top->screen.size() != sz) {
       top->screen = QImage(sz, QImage::Format_RGB32);
       top->screen.fill(Qt::white);
       r = QRegion(QRect(QPoint(0, 0), sz));
+      changed = r;
     }
     r &= top->screen.rect();
     if (r.isEmpty() || top->surface.isNull()) return;
     top->screen.detach();
-    drawTree(top->screen, top, QPoint(0, 0), r);
+    drawTree(top->screen, top, QPoint(0, 0), r, &changed);
   }
-  for (const QRect& rect : r) flushWidget(top, rect);
+  for (const QRect& rect : changed) flushWidget(top, rect);
 }
 
 // Under the real clock a top-level window's screen image is brought up to
