@@ -4,6 +4,7 @@
 #   bash suite.sh test   install, build with sanitizers, run every test headless
 #   bash suite.sh build  install and build only (build/ and its suite/ folder)
 #   bash suite.sh one <program>   build and start one program from the suite folder
+#   bash suite.sh windows  build, then cross-build the suite for 32-bit Windows (build-win32/suite)
 #   bash suite.sh bench  Release build with the benchmarks (build-bench/): every
 #                        program for 10 s headless and on Xvfb, then the GDI and
 #                        FFT benchmarks
@@ -13,7 +14,8 @@ top=$PWD
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation fonts-liberation2
-  fonts-crosextra-caladea fontconfig xvfb xauth xchm fp-utils-3.2.2 alsa-utils)
+  fonts-crosextra-caladea fontconfig xvfb xauth evilwm libxcb1-dev xchm fp-utils-3.2.2 alsa-utils
+  g++-mingw-w64-i686 binutils-mingw-w64-i686 file)
 bench_packages=(libfftw3-dev)   # the FFT benchmark compares with FFTW
 
 install_packages() {
@@ -40,6 +42,14 @@ build() {  # build <dir> <extra cmake args...>
   cmake --build "$dir" -j "$jobs"
 }
 
+# windows_build <host build>: the same sources for 32-bit Windows into
+# build-win32/, taking the pictures, icons and help files from the host build.
+windows_build() {
+  cmake -S "$top" -B "$top/build-win32" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    --toolchain "$top/cmake/win32-i686.cmake" -DSUITE_HOST_BUILD="$1" >/dev/null
+  cmake --build "$top/build-win32" -j "$jobs"
+}
+
 case "${1:-}" in
   run)
     install_packages
@@ -50,6 +60,8 @@ case "${1:-}" in
   test)
     install_packages
     build "$top/build-test" -DSUITE_SANITIZE=ON
+    # A program that no longer compiles for Windows fails here.
+    if command -v i686-w64-mingw32-g++-posix >/dev/null; then windows_build "$top/build-test"; fi
     export QT_QPA_PLATFORM=offscreen
     cd "$top/build-test"
     ctest --output-on-failure -j "$jobs" --timeout 300
@@ -86,8 +98,13 @@ case "${1:-}" in
     cd "$top/build/suite"
     exec "./${2:?program name}"
     ;;
+  windows)
+    install_packages
+    build "$top/build"
+    windows_build "$top/build"
+    ;;
   *)
-    sed -n '2,9p' "$0"
+    sed -n '2,10p' "$0"
     exit 2
     ;;
 esac

@@ -1,5 +1,6 @@
 // The program benchmark: starts every listed program that is built, headless
-// and on an X display of its own (Xvfb, 1920 x 1080), each with the settings
+// and on an X display of its own (Xvfb, 1920 x 1080, with the evilwm window
+// manager when it is installed), each with the settings
 // file its line asks for, and prints one table of what each run reached.
 //
 //   suite_bench_programs --suite <folder> --list <programs.txt> [--seconds N] [--no-xvfb]
@@ -325,6 +326,22 @@ std::string startXvfb(pid_t* xpid) {
   return ":" + number;
 }
 
+// A window manager on the display, as on a desktop; 0 when none is installed.
+pid_t startWindowManager(const std::string& display) {
+  if (system("command -v evilwm >/dev/null 2>&1") != 0) return 0;
+  pid_t pid = fork();
+  if (pid == 0) {
+    int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    setenv("DISPLAY", display.c_str(), 1);
+    execlp("evilwm", "evilwm", "--bw", "0", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  sleepMs(300);
+  return pid;
+}
+
 void cells(const Result& r) {
   if (!r.ok) {
     std::printf(" | %-31s", r.why.c_str());
@@ -367,9 +384,11 @@ int main(int argc, char** argv) {
   pid_t xpid = 0;
   std::string display = xvfb ? startXvfb(&xpid) : std::string();
   if (xvfb && display.empty()) std::fprintf(stderr, "Xvfb did not start: the X display columns stay empty\n");
+  pid_t wmpid = display.empty() ? 0 : startWindowManager(display);
 
   std::printf("%d s per run after the first complete paint; X display: %s\n\n", seconds,
-              display.empty() ? "none" : ("Xvfb " + display + " 1920x1080").c_str());
+              display.empty() ? "none"
+                              : ("Xvfb " + display + " 1920x1080" + (wmpid ? " with evilwm" : "")).c_str());
   std::printf("%-28s %8s | %-31s | %-31s\n", "", "", "headless", "X display");
   std::printf("%-28s %8s | %7s %6s %7s %8s | %7s %6s %7s %8s\n", "program", "timer ms", "ticks/s", "cpu %",
               "rss MB", "paint ms", "ticks/s", "cpu %", "rss MB", "paint ms");
@@ -389,6 +408,10 @@ int main(int argc, char** argv) {
     cells(x);
     std::printf("\n");
     std::fflush(stdout);
+  }
+  if (wmpid) {
+    kill(wmpid, SIGTERM);
+    waitpid(wmpid, nullptr, 0);
   }
   if (xpid) {
     kill(xpid, SIGTERM);

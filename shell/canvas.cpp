@@ -3,15 +3,24 @@
 
 #include <stdio.h>
 
+// A memory DC with its bitmap: the DC gets its own bitmap back, both are deleted.
+static void ReleaseSurface(HDC& dc, HBITMAP& bitmap, HGDIOBJ& previous)
+{
+    if (dc) {
+        if (previous)
+            SelectObject(dc, previous);
+        DeleteDC(dc);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    dc = nullptr;
+    bitmap = nullptr;
+    previous = nullptr;
+}
+
 void ReleaseScreenCanvas(ScreenCanvas& canvas)
 {
-    if (canvas.dc) {
-        if (canvas.previous)
-            SelectObject(canvas.dc, canvas.previous);
-        DeleteDC(canvas.dc);
-    }
-    if (canvas.bitmap)
-        DeleteObject(canvas.bitmap);
+    ReleaseSurface(canvas.dc, canvas.bitmap, canvas.previous);
     canvas = ScreenCanvas{};
 }
 
@@ -43,16 +52,17 @@ void EndCanvasPaint(HWND hwnd, ScreenCanvas& canvas, PAINTSTRUCT& ps)
 // ------------------------------------------------------------------ picture backdrop
 void PictureCreate(HWND hwnd, PictureBackdrop& b, const char* fileName)
 {
-    b.pictureDC = CreateCompatibleDC(nullptr);
+    PictureRelease(b);
     char path[MAX_PATH];
     snprintf(path, sizeof path, "./%s", fileName);
     b.picture = static_cast<HBITMAP>(
         LoadImageA(nullptr, path, IMAGE_BITMAP, 0, 0, LR_DEFAULTSIZE | LR_LOADFROMFILE));
     if (!b.picture) {
+        // Nothing is kept, so paints during the box (and after it) draw nothing.
         MessageBoxA(nullptr, "Image Error", "Debug", MB_OK);
-        b.pictureWidth = b.pictureHeight = 0;
         return;
     }
+    b.pictureDC = CreateCompatibleDC(nullptr);
     b.picturePrevious = SelectObject(b.pictureDC, b.picture);
     BITMAP bm = {};
     GetObjectA(b.picture, sizeof bm, &bm);
@@ -69,17 +79,16 @@ void PictureCreate(HWND hwnd, PictureBackdrop& b, const char* fileName)
 
 static void ReleaseCompose(PictureBackdrop& b)
 {
-    if (b.composeDC) {
-        if (b.composePrevious)
-            SelectObject(b.composeDC, b.composePrevious);
-        DeleteDC(b.composeDC);
-    }
-    if (b.compose)
-        DeleteObject(b.compose);
-    b.composeDC = nullptr;
-    b.compose = nullptr;
-    b.composePrevious = nullptr;
+    ReleaseSurface(b.composeDC, b.compose, b.composePrevious);
     b.composeWidth = b.composeHeight = 0;
+}
+
+void PictureRelease(PictureBackdrop& b)
+{
+    ReleaseCompose(b);
+    ReleaseSurface(b.overlayDC, b.overlay, b.overlayPrevious);
+    ReleaseSurface(b.pictureDC, b.picture, b.picturePrevious);
+    b = PictureBackdrop{};
 }
 
 void PictureResize(HWND hwnd, PictureBackdrop& b)

@@ -13,7 +13,8 @@
 // PictureBackdrop (a diagram window): PictureCreate on WM_CREATE with the
 // picture's file name (loaded from the current directory; on failure one
 // "Image Error" box and the window stays white), PictureResize on
-// WM_SIZE/WM_MOVE. In WM_PAINT:
+// WM_SIZE/WM_MOVE. A window that reloads its picture calls PictureRelease
+// (or PictureCreate again, which releases first). In WM_PAINT:
 //     if (HDC ov = PictureOverlay(backdrop)) { ... draw in picture pixels ... }
 //     PicturePaint(hwnd, backdrop);
 // The overlay is combined with the picture by AND, so white leaves the
@@ -55,8 +56,14 @@ struct PictureBackdrop {
     int clientWidth = 0, clientHeight = 0;
 };
 
-// fileName without a path: "Talvaro3_01a_NoiseRec.bmp" is loaded as "./Talvaro3_01a_NoiseRec.bmp".
+// fileName without a path: "Talvaro3_01a_NoiseRec.bmp" is loaded as
+// "./Talvaro3_01a_NoiseRec.bmp". A backdrop that holds surfaces is released
+// first; when loading fails nothing is kept (picture size 0) before the
+// "Image Error" box shows.
 void PictureCreate(HWND hwnd, PictureBackdrop& backdrop, const char* fileName);
+// Deletes the picture, overlay and compose surfaces and empties the backdrop:
+// it then draws nothing until PictureCreate loads it again.
+void PictureRelease(PictureBackdrop& backdrop);
 void PictureResize(HWND hwnd, PictureBackdrop& backdrop);
 // The overlay cleared to white, or NULL when there is nothing to compose.
 HDC PictureOverlay(PictureBackdrop& backdrop);

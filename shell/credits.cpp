@@ -28,5 +28,8 @@ void MakeCaption(char* out, size_t size, SuiteEdition edition, const char* progr
 
 void MakeAboutText(char* out, size_t size, SuiteEdition edition, const char* programPart)
 {
-    snprintf(out, size, "%s\n\n%s\n\n%s", EditionLines(edition), programPart, AuthorLines());
+    if (!programPart || !*programPart)
+        snprintf(out, size, "%s\n\n%s", EditionLines(edition), AuthorLines());
+    else
+        snprintf(out, size, "%s\n\n%s\n\n%s", EditionLines(edition), programPart, AuthorLines());
 }

@@ -18,5 +18,6 @@ enum SuiteEdition { SuiteEditionEarlier = 3, SuiteEditionCurrent = 4 };
 
 // "<credit line> <program part>"
 void MakeCaption(char* out, size_t size, SuiteEdition edition, const char* programPart);
-// "<edition lines>\n\n<program part>\n\n<author lines>"
+// "<edition lines>\n\n<program part>\n\n<author lines>"; with an empty
+// program part, the credit lines alone: "<edition lines>\n\n<author lines>".
 void MakeAboutText(char* out, size_t size, SuiteEdition edition, const char* programPart);

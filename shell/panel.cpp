@@ -85,12 +85,15 @@ void ScrollBarSetup(HWND bar, ScrollBarRecord& rec, int minimum, int maximum, in
     SetScrollPos(bar, SB_CTL, position, TRUE);
 }
 
-int ScrollStep(HWND bar, const ScrollBarRecord& rec, int position, WPARAM wParam)
+int ScrollStep(HWND bar, const ScrollBarRecord& rec, int position, WPARAM wParam, bool upArrowRaises)
 {
     const int minimum = rec.info.nMin;
     const int maximum = rec.info.nMax;
     const int page = static_cast<int>(rec.info.nPage);
-    switch (LOWORD(wParam)) {
+    WORD code = LOWORD(wParam);
+    if (upArrowRaises && (code == SB_LINEUP || code == SB_LINEDOWN))
+        code = code == SB_LINEUP ? SB_LINEDOWN : SB_LINEUP;
+    switch (code) {
     // Widened, so a settings value at the ends of the int range cannot overflow.
     case SB_LINEUP:
         position = static_cast<int64_t>(position) - page < minimum ? minimum : position - page;
@@ -134,23 +137,31 @@ void SetReadout(HWND readout, const char* format, ...)
     SetWindowTextA(readout, text);
 }
 
-HWND CreatePauseBox(HWND parent, HINSTANCE instance, const char* text, int id)
+HWND CreatePauseBox(HWND parent, HINSTANCE instance, const char* text, int id, DWORD alignment)
 {
-    PauseBox = CreateControl(parent, "BUTTON", text, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_CENTER,
+    PauseBox = CreateControl(parent, "BUTTON", text, WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | alignment,
                              id, instance);
     return PauseBox;
 }
 
-void PauseBoxClicked(HWND focusLabel)
+bool PauseBoxClicked(HWND focusLabel, bool* request)
 {
-    Paused = SendMessageA(PauseBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    const bool checked = SendMessageA(PauseBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    if (!request) {
+        Paused = checked;
+    } else {
+        *request = checked;
+        if (!checked)
+            Paused = false;
+    }
     if (focusLabel)
         SetFocus(focusLabel);
+    return checked;
 }
 
-void PaintPauseLegend(HDC dc, int x, int y, HFONT verticalFont)
+void PaintPauseLegend(HDC dc, int x, int y, HFONT verticalFont, COLORREF colour)
 {
-    SetTextColor(dc, 0x0000FF);
+    SetTextColor(dc, colour);
     HGDIOBJ old = SelectObject(dc, verticalFont);
     TextOutA(dc, x, y, "PAUSE", 5);
     SelectObject(dc, old);

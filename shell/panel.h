@@ -43,7 +43,10 @@ void ScrollBarSetup(HWND bar, ScrollBarRecord& rec, int minimum, int maximum, in
 // The scroll-bar rule: the arrows move one page (1) within the range, the
 // thumb is followed while dragged, every other code keeps the position.
 // Sets the bar's position (redrawn) and returns the new position.
-int ScrollStep(HWND bar, const ScrollBarRecord& rec, int position, WPARAM wParam);
+// upArrowRaises: the inverted bar, whose up (left) arrow raises the position
+// and down (right) arrow lowers it; the thumb is read as usual.
+int ScrollStep(HWND bar, const ScrollBarRecord& rec, int position, WPARAM wParam,
+               bool upArrowRaises = false);
 
 // The control of a scroll message: the bar window in lParam, and its id.
 inline HWND ScrollBarOf(LPARAM lParam) { return reinterpret_cast<HWND>(lParam); }
@@ -62,16 +65,21 @@ inline HWND CreateLabel(HWND parent, const char* text, HINSTANCE instance)
     return CreateControl(parent, "STATIC", text, WS_CHILD | WS_VISIBLE, -1, instance);
 }
 
-// The pause box: an automatic check box with centred text, stored as `PauseBox`.
-HWND CreatePauseBox(HWND parent, HINSTANCE instance, const char* text, int id = 5001);
+// The pause box: an automatic check box, stored as `PauseBox`; alignment is
+// the button style of its text (BS_CENTER, or BS_TOP in many programs).
+HWND CreatePauseBox(HWND parent, HINSTANCE instance, const char* text, int id = 5001,
+                    DWORD alignment = BS_CENTER);
 // Its click: `Paused` follows the box; the focus moves to focusLabel (when
 // not NULL) so that the next space bar press reaches only the toggle.
-void PauseBoxClicked(HWND focusLabel);
+// With a request flag, checking the box only sets *request (the program
+// pauses itself later) and clearing it clears both *request and `Paused`.
+// Returns whether the box is now checked.
+bool PauseBoxClicked(HWND focusLabel, bool* request = nullptr);
 // After a click on any other button of a panel.
 inline void FocusAwayFromButton(HWND label) { SetFocus(label); }
 
-// "PAUSE" in red with the given (vertical) font at (x, y).
-void PaintPauseLegend(HDC dc, int x, int y, HFONT verticalFont);
+// "PAUSE" in red (or the given colour) with the given (vertical) font at (x, y).
+void PaintPauseLegend(HDC dc, int x, int y, HFONT verticalFont, COLORREF colour = 0x0000FF);
 
 // The average character width and the character height (external leading
 // included) of the window's default font, as layouts measure them at creation.

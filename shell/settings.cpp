@@ -5,6 +5,7 @@
 #include <share.h>
 
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -53,6 +54,26 @@ bool SettingsReadInt(FILE* f, int* out)
     if (value < INT_MIN)
         value = INT_MIN;
     *out = static_cast<int>(value);
+    return true;
+}
+
+bool SettingsReadLine(FILE* f, char* out, int size)
+{
+    int c = fgetc(f);
+    while (c != EOF && c != '\n')
+        c = fgetc(f);
+    if (c == EOF || size <= 0)
+        return false;
+    std::string line;
+    for (c = fgetc(f); c != EOF && c != '\n'; c = fgetc(f))
+        line.push_back(static_cast<char>(c));
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (line.empty())
+        return false;
+    const size_t n = line.size() < static_cast<size_t>(size - 1) ? line.size() : static_cast<size_t>(size - 1);
+    memcpy(out, line.data(), n);
+    out[n] = '\0';
     return true;
 }
 

@@ -10,8 +10,8 @@
 // in a `SettingsFile` with the file name, and point ShellProgram::settings at
 // it. The frame then runs LoadSettings in its WM_CREATE and SaveSettings on
 // the Save Settings command. Programs with other lines (a file-name line)
-// read with OpenSettingsForReading/SettingsReadInt and write with
-// SaveSettingsWith.
+// read with OpenSettingsForReading/SettingsReadInt/SettingsReadLine and
+// write with SaveSettingsWith.
 //
 // Reading: a missing file gives every value its default; numbers are read as
 // "%d" does (white space including CR and LF skipped, optional sign), but
@@ -55,6 +55,13 @@ FILE* OpenSettingsForReading(const char* name);
 // (and leaves *out alone) at the end of the file or at a token that is not a
 // number.
 bool SettingsReadInt(FILE* f, int* out);
+
+// A text line after the numbers (a file name): skips the rest of the current
+// line (through its '\n'), then reads the next line whole, spaces included,
+// at most size - 1 characters (the rest of a longer line is skipped), with
+// its line end ("\n" or "\r\n") stripped. Returns false, leaving out alone,
+// when there is no such line or it is empty.
+bool SettingsReadLine(FILE* f, char* out, int size);
 
 // Writes a settings file through write(f, context) into a temporary file and
 // puts it in place of `name`. Returns whether the file was replaced.

@@ -58,14 +58,16 @@ void PlaceChildren()
     ClientHeight = rc.bottom - rc.top;
     if (!Program->layoutRect) {
         SendMessageA(MdiClient, WM_MDITILE, 0, 0);
-        return;
+    } else {
+        for (int i = 0; i < ChildCount(); ++i) {
+            if (!ChildWindows[i])
+                continue;
+            ChildRect r = Program->layoutRect(i, ClientWidth, ClientHeight);
+            MoveWindow(ChildWindows[i], r.x, r.y, r.cx, r.cy, TRUE);
+        }
     }
-    for (int i = 0; i < ChildCount(); ++i) {
-        if (!ChildWindows[i])
-            continue;
-        ChildRect r = Program->layoutRect(i, ClientWidth, ClientHeight);
-        MoveWindow(ChildWindows[i], r.x, r.y, r.cx, r.cy, TRUE);
-    }
+    if (Program->childrenPlaced)
+        Program->childrenPlaced();
 }
 
 void SpaceToggle(const MSG& msg)
@@ -99,25 +101,45 @@ static void FrameTick(HWND hwnd)
     const ShellProgram& p = *Program;
     if (p.tickOrder == TickOrder::PauseTestFirst && Paused)
         return;
-    if (WantedInterval != ActiveInterval) {
+    if (p.rearm && WantedInterval != ActiveInterval) {
         SetTimer(hwnd, SimTimerId, static_cast<UINT>(WantedInterval), nullptr);
         ActiveInterval = WantedInterval;
     }
-    if (Paused)
-        return;
-    if (p.modelStep)
+    const bool paused = Paused;
+    if (!paused && p.modelStep)
         p.modelStep();
-    for (int i = 0; i < ChildCount(); ++i)
-        if (p.children[i].invalidatedPerTick && ChildWindows[i])
+    for (int i = 0; i < ChildCount(); ++i) {
+        const ShellChild& c = p.children[i];
+        if (ChildWindows[i] && (c.invalidatedEveryTick || (!paused && c.invalidatedPerTick)))
             InvalidateRect(ChildWindows[i], nullptr, FALSE);
-    if (p.countTicks)
+    }
+    if (!paused && p.countTicks)
         ++TickCount;
+    if (p.tickEnd)
+        p.tickEnd(paused);
+}
+
+// Arms `SimTimerId` at the program's interval (unless it has no timer).
+static void StartTimer(HWND hwnd)
+{
+    const ShellProgram& p = *Program;
+    WantedInterval = SpeedInterval(SpeedIndex);
+    if (!p.timer)
+        return;
+    if (!SetTimer(hwnd, SimTimerId, static_cast<UINT>(WantedInterval), nullptr)) {
+        if (p.timerFailCaption)
+            SetWindowTextA(hwnd, p.timerFailCaption);
+        return;
+    }
+    if (p.presetActiveInterval)
+        ActiveInterval = WantedInterval;
 }
 
 static void FrameCreate(HWND hwnd)
 {
     const ShellProgram& p = *Program;
     FrameWindow = hwnd;
+    TickCount = p.tickCountStart;
     RECT rc;
     GetClientRect(hwnd, &rc);
     ClientWidth = rc.right - rc.left;
@@ -160,8 +182,7 @@ static void FrameCreate(HWND hwnd)
     if (p.derivedValues)
         p.derivedValues();
 
-    WantedInterval = SpeedInterval(SpeedIndex);
-    SetTimer(hwnd, SimTimerId, static_cast<UINT>(WantedInterval), nullptr);
+    StartTimer(hwnd);
     if (p.timerStarted)
         p.timerStarted();
 }
@@ -306,6 +327,8 @@ int ShellWinMain(const ShellProgram& program, HINSTANCE instance, int showState)
     } else {
         PlaceChildren();
     }
+    if (program.beforeMessageLoop)
+        program.beforeMessageLoop();
 
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0)) {

@@ -60,6 +60,9 @@ struct ShellChild {
     const char* title;          // MDI title, "1.Controls"
     WNDPROC proc;               // its MdiChildProc
     bool invalidatedPerTick;    // the tick invalidates it (no erase)
+    bool invalidatedEveryTick = false;  // ... on every tick, paused or not (with
+                                        // RearmFirst; a PauseTestFirst tick does
+                                        // nothing while paused)
 };
 
 // Command ids of the frame; 0 means the program has no such command.
@@ -113,8 +116,16 @@ struct ShellProgram {
     const int* speedTable = nullptr;
     int speedCount = 0;
     int fixedInterval = 0;                  // used when speedTable is null
+    bool timer = true;                      // false: `SimTimerId` is never armed
+    bool rearm = true;                      // false: the tick never re-arms the timer
+    bool presetActiveInterval = false;      // `ActiveInterval` = `WantedInterval` when armed,
+                                            // so the first tick finds nothing to re-arm
+    // Written into the frame's caption when arming the timer fails; nullptr:
+    // the failure is ignored.
+    const char* timerFailCaption = nullptr;
     TickOrder tickOrder = TickOrder::PauseTestFirst;
     bool countTicks = true;                 // the shell tick adds 1 to `TickCount`
+    int64_t tickCountStart = 0;             // `TickCount` at start (-1 in some programs)
 
     // Space bar: toggles *spaceFlag and checks *spaceBox to match. The
     // reference target is `Paused` and `PauseBox`; a program may name another
@@ -137,6 +148,16 @@ struct ShellProgram {
 
     // The model step of one tick (after the pause test and the re-arm).
     void (*modelStep)() = nullptr;
+    // The end of every tick, paused or not, after the model step, the
+    // invalidations and the count (a PauseTestFirst tick that finds the
+    // program paused ends at once, before this hook).
+    void (*tickEnd)(bool paused) = nullptr;
+
+    // Layout hooks: the end of every `PlaceChildren` (start-up, frame
+    // WM_MOVE, Tile), and once after the start-up layout, before the
+    // message loop.
+    void (*childrenPlaced)() = nullptr;
+    void (*beforeMessageLoop)() = nullptr;
 
     // Optional: sees every frame message first; return true when handled
     // (with *result as the procedure's result).

@@ -10,10 +10,10 @@ static bool IsTimesFace(const char* face)
     return strcmp(face, "Times New Roman") == 0;
 }
 
-HFONT MakeLabelFont(const char* face, int height, bool italic)
+HFONT MakeLabelFont(const char* face, int height, bool italic, int weight)
 {
     DWORD family = IsTimesFace(face) ? (FF_MODERN | VARIABLE_PITCH) : FF_MODERN;
-    return CreateFontA(height, 0, 0, 0, FW_BOLD, italic ? TRUE : FALSE, FALSE, FALSE, ANSI_CHARSET,
+    return CreateFontA(height, 0, 0, 0, weight, italic ? TRUE : FALSE, FALSE, FALSE, ANSI_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, family, face);
 }
 

@@ -43,9 +43,9 @@ void CreateReferenceDrawingTools();
 // even); the nearest size for others.
 HFONT LabelFont(LabelFace face, int height);
 
-// Bold, ANSI, default precision and quality. Times faces use FF_MODERN with
-// variable pitch, others FF_MODERN.
-HFONT MakeLabelFont(const char* face, int height, bool italic = false);
+// Bold (or the given weight), ANSI, default precision and quality. Times
+// faces use FF_MODERN with variable pitch, others FF_MODERN.
+HFONT MakeLabelFont(const char* face, int height, bool italic = false, int weight = FW_BOLD);
 // Bold, escapement and orientation 900 (reading upward), FF_MODERN, fixed pitch.
 HFONT MakeVerticalFont(const char* face, int height, bool italic = false);
 HPEN MakePen(COLORREF colour, int width);

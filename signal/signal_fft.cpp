@@ -140,3 +140,26 @@ void PairedRealFft(const double* a, const double* b, int n, double* buffer, doub
         second[2 * m + 1] = -bi;
     }
 }
+
+void AveragedSpectrumStep(const double* block, const double* window, int n, int points,
+                          double divisor, double gain, int factor, double* buffer, double* average)
+{
+    for (int i = 0; i < n; ++i) {
+        buffer[2 * i] = block[i] * window[i];
+        buffer[2 * i + 1] = 0.0;
+    }
+    for (int i = n; i < points; ++i) {
+        buffer[2 * i] = 0.0;
+        buffer[2 * i + 1] = 0.0;
+    }
+    ComplexFft(buffer, points, +1);
+    RealSpectrumUnpack(buffer, points);
+    const double f = factor;
+    const double f1 = factor + 1.0;
+    for (int b = 0; b < points / 2; ++b) {
+        const double re = buffer[2 * b];
+        const double im = buffer[2 * b + 1];
+        const double p = (re * re + im * im) / divisor * gain;
+        average[b] = (f * average[b] + p) / f1;
+    }
+}

@@ -29,3 +29,13 @@ int PaddedFftSize(int m);
 // one complex transform: A into buffer, B into second (2n doubles each,
 // interleaved), both complete with their conjugate halves.
 void PairedRealFft(const double* a, const double* b, int n, double* buffer, double* second);
+
+// One block into a running average of its power spectrum. Transform points
+// 0 .. n - 1 = (block[i]·window[i], 0) and n .. points - 1 = (0, 0) go into
+// buffer (2·points doubles), then ComplexFft(buffer, points, +1) and
+// RealSpectrumUnpack(buffer, points): with zero imaginary parts the bins stay
+// the block's spectrum and bin 0 becomes (X0, X0). For bins b = 0 .. points/2 - 1:
+// P = (re² + im²) / divisor · gain, average[b] = (factor·average[b] + P) / (factor + 1).
+// points is a power of two and n <= points.
+void AveragedSpectrumStep(const double* block, const double* window, int n, int points,
+                          double divisor, double gain, int factor, double* buffer, double* average);

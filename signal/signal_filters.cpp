@@ -73,9 +73,9 @@ double BiquadStep(const BiquadCoefficients& c, BiquadState& s, double x)
     return y;
 }
 
-double LogFrequencyGrid(int j)
+double LogFrequencyGrid(int j, int points)
 {
-    return std::pow(10.0, j * (1.0 / 512) * 4 - 2);
+    return std::pow(10.0, j * (1.0 / points) * 4 - 2);
 }
 
 PrototypePolesZeros SecondOrderPolesZeros(int form, double wn, double zeta)
@@ -224,5 +224,17 @@ BiquadCoefficients BesselSectionHighPass(double fc, double fs)
     c.a0 = 1.0;
     c.a1 = (2.0 * h * h / 3.0 - 8.0) / a0;
     c.a2 = (4.0 - 2.0 * h + h * h / 3.0) / a0;
+    return c;
+}
+
+BiquadCoefficients BesselSectionLowPass(double a)
+{
+    BiquadCoefficients c;
+    c.b0 = 3.0;
+    c.b1 = 6.0;
+    c.b2 = 3.0;
+    c.a0 = 4.0 / (a * a) + 6.0 / a + 3.0;
+    c.a1 = 6.0 - 8.0 / (a * a);
+    c.a2 = 4.0 / (a * a) - 6.0 / a + 3.0;
     return c;
 }

@@ -53,8 +53,9 @@ BiquadCoefficients FirstOrderBilinear(int form, double tau, double fs, bool prew
 // y = (b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2) / a0, then the histories shift.
 double BiquadStep(const BiquadCoefficients& c, BiquadState& s, double x);
 
-// Frequency in Hz of point j of the 512-point axis: 10^(j (1/512) 4 - 2).
-double LogFrequencyGrid(int j);
+// Frequency in Hz of point j of a points-point axis over four decades from
+// 0.01 Hz: 10^(j (1/points) 4 - 2) (512 points unless a program says otherwise).
+double LogFrequencyGrid(int j, int points = LogGridPoints);
 
 // Gain (dB) and phase (rad) of the second-order analog prototype at each of
 // count frequencies freqHz[] (usually the LogFrequencyGrid points); poles and
@@ -85,3 +86,10 @@ double NotchBiquadStep(const BiquadCoefficients& c, BiquadState& s, double x);
 // Second-order Bessel high-pass s²/(s² + ωc s + ωc²/3), ωc = 2π fc, by the
 // bilinear transform without prewarping; normalised (a0 = 1).
 BiquadCoefficients BesselSectionHighPass(double fc, double fs);
+
+// Second-order Bessel low-pass 3/(p² + 3p + 3), p = s/ωc, by the bilinear
+// transform without prewarping, from a = ωc·T: numerator (3, 6, 3),
+// denominator a0 = 4/a² + 6/a + 3, a1 = 6 - 8/a², a2 = 4/a² - 6/a + 3, not
+// normalised, so BiquadStep gives (3x + 6x1 + 3x2 - a1 y1 - a2 y2) / a0.
+// Its gain at zero frequency is 1.
+BiquadCoefficients BesselSectionLowPass(double a);

@@ -1,8 +1,6 @@
 // The linear filters program: its shell values, settings and entry point.
 #include "lineartune.h"
 
-#include <string.h>
-
 #include "credits.h"
 #include "iochart.h"
 #include "settings.h"
@@ -90,8 +88,6 @@ static ShellProgram MakeFilterProgram()
     MakeCaption(Caption, sizeof Caption, SuiteEditionCurrent, "[Chapter 3]");
     // The credit lines alone, without a program line.
     MakeAboutText(AboutText, sizeof AboutText, SuiteEditionCurrent, "");
-    if (char* gap = strstr(AboutText, "\n\n\n\n"))
-        memmove(gap + 2, gap + 4, strlen(gap + 4) + 1);
 
     ShellProgram p;
     p.caption = Caption;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <stdio.h>
 #include <string.h>
+#include <windowsx.h>
 
 #include "canvas.h"
 #include "panel.h"

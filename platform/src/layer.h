@@ -6,6 +6,7 @@
 #pragma once
 
 #include <windows.h>
+#include <windowsx.h>
 
 #include <cstdint>
 #include <functional>
@@ -162,6 +163,12 @@ void surfaceChanged(HWND hwnd, const RECT& clientRect);
 // Non-client parts changed (caption text, activation, scroll bars): redraw them
 // without touching the client.
 void redrawNonClient(HWND hwnd);
+// The window manager's own placement of a window in any state (an MDI
+// client's icon arrangement, a maximised child fitted to the client): the
+// window takes the rectangle (parent coordinates) with the messages of
+// SetWindowPos. SetWindowPos itself only changes where a minimised or
+// maximised window is restored to (and moves an icon).
+void placeWindow(HWND hwnd, const RECT& rect);
 
 // Standard non-client painting (core) calls these hooks of other areas.
 // Window scroll bars (controls): paint the bar of a WS_HSCROLL/WS_VSCROLL

@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -96,6 +97,18 @@ int ScrollPosition(HWND bar)
     return driver::onUi<int>([bar] { return GetScrollPos(bar, SB_CTL); });
 }
 
+void SetClientSize(HWND window, int w, int h)
+{
+    driver::onUi([=] {
+        RECT wr, cr;
+        GetWindowRect(window, &wr);
+        GetClientRect(window, &cr);
+        const int dx = (wr.right - wr.left) - cr.right, dy = (wr.bottom - wr.top) - cr.bottom;
+        MoveWindow(window, 0, 0, w + dx, h + dy, TRUE);
+    });
+    driver::pump();
+}
+
 COLORREF ClientPixel(HWND window, int x, int y)
 {
     const QImage image = driver::capture(window);
@@ -112,6 +125,35 @@ COLORREF ClientPixel(HWND window, int x, int y)
     });
     const QRgb p = image.pixel(x + offset.x, y + offset.y);
     return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+void ExpectPaintedWhole(HWND frame, const std::vector<HWND>& windows)
+{
+    std::vector<QImage> shown;
+    for (HWND w : windows)
+        shown.push_back(driver::capture(w));
+    driver::onUi([frame] { RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN); });
+    driver::pump();
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const QImage whole = driver::capture(windows[i]);
+        ASSERT_EQ(shown[i].size(), whole.size()) << driver::textOf(windows[i]);
+        QRect differs;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if (shown[i].pixel(x, y) != whole.pixel(x, y))
+                    differs |= QRect(x, y, 1, 1);
+        EXPECT_TRUE(differs.isEmpty()) << driver::textOf(windows[i]) << ": unpainted within (" << differs.x()
+                                       << ", " << differs.y() << ") " << differs.width() << " x "
+                                       << differs.height();
+        if (!differs.isEmpty()) {
+            // As the driver saves its screenshots: the picture before, and after.
+            const char* dir = std::getenv("WINLAYER_SHOT_DIR");
+            const fs::path shots = dir ? dir : "test-shots";
+            fs::create_directories(shots);
+            shown[i].save(QString::fromStdString((shots / ("unpainted_" + std::to_string(i) + ".png")).string()));
+            driver::saveOnFailure(windows[i], "repainted_" + std::to_string(i));
+        }
+    }
 }
 
 }  // namespace progtest

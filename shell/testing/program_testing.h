@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "driver.h"
 
@@ -49,7 +50,14 @@ void Command(HWND frame, int id);
 // Sends a scroll code to the bar's parent as the bar itself does.
 void Scroll(HWND bar, int code, int position = 0);
 int ScrollPosition(HWND bar);
+// Sizes a window so that its client area is w × h, its top-left corner at
+// (0, 0) of its parent, and lets the layer deliver what follows.
+void SetClientSize(HWND window, int w, int h);
 // A pixel of the window's client area as shown on the screen.
 COLORREF ClientPixel(HWND window, int x, int y);
+
+// Nothing of these windows was left unpainted: each looks the same after the
+// whole frame has been invalidated and repainted (no time passes between).
+void ExpectPaintedWhole(HWND frame, const std::vector<HWND>& windows);
 
 }  // namespace progtest

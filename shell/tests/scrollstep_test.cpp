@@ -33,3 +33,29 @@ TEST(ScrollStep, ArrowsStepWithinTheRangeThumbFollowsOthersKeep)
     for (const Case& c : cases)
         EXPECT_EQ(ScrollStep(nullptr, rec, c.position, c.code), c.expected) << c.position << " " << c.code;
 }
+
+// The inverted bar (a trigger level from -100 at the top to 100): the up
+// arrow raises, the down arrow lowers, the thumb reads as a signed position.
+TEST(ScrollStep, InvertedBarUpArrowRaisesDownArrowLowers)
+{
+    ScrollBarRecord rec;
+    ScrollBarSetup(nullptr, rec, -100, 100, 0);
+    struct Case {
+        int position;
+        WPARAM code;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, SB_LINEUP, 1},
+        {100, SB_LINEUP, 100},
+        {0, SB_LINEDOWN, -1},
+        {-100, SB_LINEDOWN, -100},
+        {5, MAKEWPARAM(SB_THUMBTRACK, static_cast<WORD>(-100)), -100},
+        {5, MAKEWPARAM(SB_THUMBPOSITION, 40), 40},
+        {5, SB_PAGEUP, 5},
+        {INT_MAX, SB_LINEUP, 100},
+        {INT_MIN, SB_LINEDOWN, -100},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScrollStep(nullptr, rec, c.position, c.code, true), c.expected) << c.position << " " << c.code;
+}

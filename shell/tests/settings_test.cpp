@@ -93,6 +93,46 @@ TEST_F(SettingsTest, TokenizerReadsLikePercentDAndSaturates)
     }
 }
 
+// Two numbers, then a file-name line read whole.
+TEST_F(SettingsTest, LineAfterTheNumbersIsReadWholeWithoutItsLineEnd)
+{
+    const std::string longName(300, 'n');
+    struct Case {
+        std::string text;
+        const char* expect;   // nullptr: no line, the buffer keeps its text
+    };
+    const Case cases[] = {
+        {"0\n1\nMy Recs/a.sig\n", "My Recs/a.sig"},
+        {"0\r\n1\r\nC:\\x y\\b.sig\r\n", "C:\\x y\\b.sig"},
+        {"0\n1 trailing words\nname.sig", "name.sig"},
+        {"0\n1\n\nlater.sig\n", nullptr},
+        {"0\n1\r\n\r\n", nullptr},
+        {"0\n1\n", nullptr},
+        {"0\n1", nullptr},
+        {"0\n1\n" + longName + "\n", nullptr},   // checked below
+    };
+    for (const Case& c : cases) {
+        WriteFile("t.cfg", c.text);
+        FILE* f = OpenSettingsForReading("t.cfg");
+        ASSERT_NE(f, nullptr);
+        int a = -1, b = -1;
+        ASSERT_TRUE(SettingsReadInt(f, &a));
+        ASSERT_TRUE(SettingsReadInt(f, &b));
+        char name[260] = "default.sig";
+        const bool read = SettingsReadLine(f, name, sizeof name);
+        fclose(f);
+        EXPECT_EQ(a, 0);
+        EXPECT_EQ(b, 1);
+        if (c.text.size() > 300) {
+            EXPECT_TRUE(read);
+            EXPECT_EQ(std::string(name), longName.substr(0, 259));
+        } else {
+            EXPECT_EQ(read, c.expect != nullptr) << c.text;
+            EXPECT_STREQ(name, c.expect ? c.expect : "default.sig") << c.text;
+        }
+    }
+}
+
 TEST_F(SettingsTest, MissingFileGivesDefaults)
 {
     A = B = C = D = 99;

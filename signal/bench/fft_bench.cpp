@@ -1,7 +1,11 @@
 // Developer's benchmark: ComplexFft and the real-spectrum path (ComplexFft of
 // N/2 points + RealSpectrumUnpack) beside FFTW on the same sizes. Prints the
-// time per transform and the ratio ours / FFTW.
+// time per transform and the ratio ours / FFTW. Then the Hodgkin-Huxley
+// membrane step: its time per call, and the time of the 900,000 steps that
+// the nerve stimulation program runs per tick (3 fibres × 1200 compartments
+// × 250 steps).
 #include "signal_fft.h"
+#include "signal_membrane.h"
 
 #include <fftw3.h>
 
@@ -81,5 +85,19 @@ int main()
                     theirs * 1e6, ours / theirs, oursReal * 1e6, theirsReal * 1e6,
                     oursReal / theirsReal);
     }
+
+    // Membranes spread over rest, threshold and an action potential, so the
+    // exponentials see the whole range of voltages.
+    std::vector<MembraneState> cable(1200);
+    for (int j = 0; j < 1200; ++j) cable[j] = {-72.0 + 0.1 * (j % 1000), 0.3, 0.05, 0.6};
+    double sink = 0;
+    const double perCompartment = TimePerCall([&] {
+        for (int j = 0; j < 1200; ++j) {
+            MembraneState s = cable[j];
+            sink += HhMembraneStep(s, 1.0, 0.01, -72.0, -10.0).IK;
+        }
+    }) / 1200;
+    std::printf("\nHhMembraneStep %10.1f ns per step, %8.2f ms per 900000 steps (%g)\n",
+                perCompartment * 1e9, perCompartment * 900000 * 1e3, sink > 0 ? 1.0 : 0.0);
     return 0;
 }

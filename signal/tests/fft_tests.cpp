@@ -295,3 +295,67 @@ TEST(PairedRealFft, ImpulsesAndEqualInputs)
     EXPECT_NEAR(A[6], n / 2.0, 1e-12);
     EXPECT_NEAR(A[2 * (n - 3)], n / 2.0, 1e-12);
 }
+
+// The averaged spectrum of the sampling, aliasing and short-time transform
+// programs: each configuration (block length, transform length, divisor,
+// gain, averaging factor) against a direct transform of the windowed block.
+TEST(AveragedSpectrumStep, TwoBlocksAgainstDirectPowerSpectra)
+{
+    struct Case {
+        int n, points;
+        double divisor, gain;
+        int factor;
+    };
+    const Case cases[] = {
+        {512, 2048, 262144.0, 12.0, 4},      // half ring, 2^-18 scaling, display gain
+        {256, 2048, 256.0 * 256.0, 8.0, 64}, // short block padded eight times, slow average
+        {1024, 2048, 1024.0 * 1024.0, 1.0, 4},
+        {256, 256, 256.0 * 256.0, 2.0, 1},   // no padding, equal weights
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        std::mt19937 g(c.n + c.points);
+        std::uniform_real_distribution<double> d(-1.0, 1.0);
+        std::vector<double> blocks[2], window(c.n);
+        for (auto& b : blocks) {
+            b.resize(c.n);
+            for (double& x : b) x = d(g);
+        }
+        for (int i = 0; i < c.n; ++i) window[i] = 0.54 - 0.46 * std::cos(6.283185306 * i / (c.n - 1));
+
+        // A buffer left dirty by an earlier, longer use: the padding is cleared.
+        std::vector<double> buffer(2 * c.points, 7.0);
+        std::vector<double> average(c.points / 2, 0.25), expected(c.points / 2, 0.25);
+        for (const auto& b : blocks) {
+            AveragedSpectrumStep(b.data(), window.data(), c.n, c.points, c.divisor, c.gain, c.factor,
+                                 buffer.data(), average.data());
+            std::vector<double> points(2 * c.points, 0.0);
+            for (int i = 0; i < c.n; ++i) points[2 * i] = b[i] * window[i];
+            for (int k = 0; k < c.points / 2; ++k) {
+                const cd x = DirectBin(points, c.points, k, +1);
+                // A real block leaves every bin but 0 as it is; bin 0 holds (X0, X0).
+                const double power = k == 0 ? 2.0 * x.real() * x.real() : std::norm(x);
+                const double p = power / c.divisor * c.gain;
+                expected[k] = (c.factor * expected[k] + p) / (c.factor + 1);
+            }
+        }
+        double worst = 0, peak = 0;
+        for (int k = 0; k < c.points / 2; ++k) {
+            worst = std::max(worst, std::abs(average[k] - expected[k]));
+            peak = std::max(peak, std::abs(expected[k]));
+        }
+        EXPECT_LT(worst, 1e-10 * peak);
+    }
+}
+
+// A constant block drives bin 0 towards 2·(A·Σw)²/N², as the aliasing
+// program's spectra window shows it.
+TEST(AveragedSpectrumStep, ConstantBlockConvergesToTwiceTheSquaredMean)
+{
+    const int n = 1024;
+    std::vector<double> block(n, 0.8), window(n, 0.5), buffer(4096), average(1024, 0.0);
+    for (int i = 0; i < 200; ++i)
+        AveragedSpectrumStep(block.data(), window.data(), n, 2048, double(n) * n, 1.0, 4, buffer.data(),
+                             average.data());
+    EXPECT_NEAR(average[0], 0.5 * 0.8 * 0.8, 1e-12);
+}

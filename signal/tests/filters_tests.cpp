@@ -1,5 +1,6 @@
 // Filter designs, their running step and the analog prototype responses.
 #include "signal_filters.h"
+#include "signal_muscle.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,60 @@ TEST(LogFrequencyGrid, FourDecadesFromOneHundredthHertz)
     EXPECT_EQ(LogFrequencyGrid(256), 1.0);
     EXPECT_NEAR(LogFrequencyGrid(511), 98.2, 0.05);
     EXPECT_NEAR(LogFrequencyGrid(128), 0.1, 1e-15);
+}
+
+TEST(LogFrequencyGrid, OtherPointCountsSpanTheSameDecades)
+{
+    EXPECT_DOUBLE_EQ(LogFrequencyGrid(0, 4096), 0.01);
+    EXPECT_EQ(LogFrequencyGrid(2048, 4096), 1.0);
+    EXPECT_DOUBLE_EQ(LogFrequencyGrid(4095, 4096), std::pow(10.0, 4095.0 / 1024.0 - 2.0));
+    for (int j : {1, 100, 333, 511})
+        EXPECT_EQ(LogFrequencyGrid(j, 512), LogFrequencyGrid(j));
+}
+
+// The low-pass form from a = ωc·T: the muscle program's constants, unit
+// gain at zero frequency, and the prototype 3/(p² + 3p + 3) at the digital
+// frequency onto which the bilinear transform maps ωc.
+TEST(BesselSectionLowPass, ConstantsUnitDcGainAndPrototypeAtTheCutOff)
+{
+    const BiquadCoefficients m = BesselSectionLowPass(0.0628);
+    EXPECT_DOUBLE_EQ(m.a0, 1112.781329871394);
+    EXPECT_DOUBLE_EQ(m.a1, -2022.4798571950173);
+    EXPECT_DOUBLE_EQ(m.a2, 921.6985273236234);
+    EXPECT_EQ(m.b0, 3.0);
+    EXPECT_EQ(m.b1, 6.0);
+    EXPECT_EQ(m.b2, 3.0);
+
+    for (double a : {0.0628, 0.5 * 62.83185306, 0.125 * 6.283185306, 0.01}) {
+        SCOPED_TRACE(a);
+        const BiquadCoefficients c = BesselSectionLowPass(a);
+        BiquadState s;
+        double y = 0;
+        for (int k = 0; k < 20000; ++k) y = BiquadStep(c, s, 1.0);
+        EXPECT_NEAR(y, 1.0, 1e-9);
+        const double fs = 256.0;
+        const double fd = fs * std::atan(a / 2.0) / M_PI;   // (2/T)·atan(ωc T/2) in Hz
+        const std::complex<double> h = DigitalResponse(c, fd, fs);
+        const std::complex<double> expected = 3.0 / std::complex<double>(2.0, 3.0);
+        EXPECT_NEAR(std::abs(h - expected), 0.0, 1e-9);
+    }
+}
+
+TEST(ActiveForceParabola, PeakAtTheOptimalLengthZerosAtHalfAndThreeHalves)
+{
+    const ParabolaCoefficients q = ActiveForceParabola(1.2, 30.0);
+    EXPECT_DOUBLE_EQ(q.c, -0.005333333333333333);
+    EXPECT_DOUBLE_EQ(q.b, 0.32);
+    EXPECT_DOUBLE_EQ(q.a, -3.5999999999999996);
+    for (double p : {1.2, 0.03, 0.9}) {
+        const ParabolaCoefficients r = ActiveForceParabola(p, 30.0);
+        auto at = [&](double L) { return r.c * L * L + r.b * L + r.a; };
+        EXPECT_NEAR(at(30.0), p, 1e-12);
+        EXPECT_NEAR(at(15.0), 0.0, 1e-12);
+        EXPECT_NEAR(at(45.0), 0.0, 1e-12);
+        EXPECT_LT(at(29.0), p);
+        EXPECT_LT(at(31.0), p);
+    }
 }
 
 TEST(AnalogSecondOrderResponse, MatchesThePrototypesEverywhere)

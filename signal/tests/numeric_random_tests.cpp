@@ -83,3 +83,44 @@ TEST(UniformSource, HalfOpenUnitIntervalWithFineResolution)
     EXPECT_NEAR(sum / n, 0.5, 0.01);
     EXPECT_TRUE(fine);
 }
+
+TEST(UniformSource, SeedingPinsTheSequence)
+{
+    SeedUniformSource(1234);
+    const double a[3] = {UniformSource(), UniformSource(), UniformSource()};
+    SeedUniformSource(1234);
+    for (double x : a) EXPECT_EQ(UniformSource(), x);
+    SeedUniformSource(1235);
+    EXPECT_NE(UniformSource(), a[0]);
+}
+
+namespace {
+const double* Draws;
+double NextDraw() { return *Draws++; }
+}  // namespace
+
+TEST(NormalDeviate, BoxMullerCosineFormFromTwoDraws)
+{
+    const double draws[] = {0.25, 0.1, 0.0, 0.5, 0.75, 0.0, 0.125, 0.0};
+    Draws = draws;
+    InjectUniformDraws(&NextDraw);
+    EXPECT_DOUBLE_EQ(NormalDeviate(), std::sqrt(-2.0 * std::log(0.25)) * std::cos(6.283185306 * 0.1));
+    // A first draw of exactly 0 is drawn again; the second may be 0.
+    EXPECT_DOUBLE_EQ(NormalDeviate(), std::sqrt(-2.0 * std::log(0.5)) * std::cos(6.283185306 * 0.75));
+    const double g = NormalDeviate();
+    EXPECT_TRUE(std::isfinite(g));
+    EXPECT_DOUBLE_EQ(g, std::sqrt(-2.0 * std::log(0.125)));
+    InjectUniformDraws(nullptr);
+
+    // From the engine: mean 0 and variance 1.
+    SeedUniformSource(7);
+    double sum = 0, squares = 0;
+    const int n = 200000;
+    for (int i = 0; i < n; ++i) {
+        const double x = NormalDeviate();
+        sum += x;
+        squares += x * x;
+    }
+    EXPECT_NEAR(sum / n, 0.0, 0.01);
+    EXPECT_NEAR(squares / n, 1.0, 0.01);
+}

@@ -117,6 +117,18 @@ TEST(NoiseRecStart, WithoutSettingsFile)
     });
 }
 
+
+// Its controls are created at (10, 10) and laid out while the later children
+// still cover the panel: every part of them is painted after start-up.
+TEST(NoiseRecStart, EveryControlIsPaintedWhole)
+{
+    Prepare(nullptr, true);
+    RunProgram([] {
+        driver::pump();
+        progtest::ExpectPaintedWhole(FrameWindow, {Controls(), Diagram(), Plots()});
+    });
+}
+
 TEST(NoiseRecBuilds, BothExecutablesAndThePictureAreInTheSuiteFolder)
 {
     for (const char* name : {"Talvaro4_01a_NoiseRec", "Talvaro3_01a_NoiseRec", "Talvaro3_01a_NoiseRec.bmp"})
@@ -549,6 +561,62 @@ TEST(NoiseRecWindows, MaximiseMinimiseAndRestoreKeepMenusAndGeometry)
                          RGB(0, 0xFF, 0);
         EXPECT_TRUE(green);
     });
+}
+
+
+// Tile and the frame's move lay out a minimised or maximised child too: it
+// stays what it was, its restore gives it its place in the layout, and the
+// mouse reaches every window afterwards.
+static void LayoutKeepsTheChildWorking(const int button)
+{
+    Prepare(nullptr, true);
+    RunProgram([button] {
+        driver::pump();
+        const RECT placed = PlacedRect(Plots());
+        driver::clickNonClient(Plots(), button);
+        auto state = [] {
+            return driver::onUi<int>([] { return IsIconic(Plots()) ? HTMINBUTTON : IsZoomed(Plots()) ? HTMAXBUTTON : 0; });
+        };
+        ASSERT_EQ(state(), button);
+        const RECT before = PlacedRect(Plots());
+        Command(4011);   // Tile
+        const RECT wr = driver::windowRect(FrameWindow);
+        driver::onUi([&] { MoveWindow(FrameWindow, 10, 10, wr.right - wr.left, wr.bottom - wr.top, TRUE); });
+        driver::pump();
+        EXPECT_EQ(state(), button);
+        const RECT now = PlacedRect(Plots());
+        EXPECT_EQ(now.right, before.right);    // an icon keeps its size, a maximised child its place
+        EXPECT_EQ(now.bottom, before.bottom);
+        if (button == HTMINBUTTON)
+            driver::clickNonClient(Plots(), HTMINBUTTON);   // its restore button
+        else
+            Send(MdiClient, WM_MDIRESTORE, reinterpret_cast<WPARAM>(Plots()));
+        EXPECT_EQ(state(), 0);
+        const RECT back = PlacedRect(Plots());
+        EXPECT_EQ(back.left, placed.left);
+        EXPECT_EQ(back.top, placed.top);
+        EXPECT_EQ(back.right, placed.right);
+        EXPECT_EQ(back.bottom, placed.bottom);
+        // The mouse still reaches the panel and the menu bar.
+        HWND local = Item(Controls(), IdLocalRadio);
+        driver::click(local, 4, driver::clientRect(local).bottom / 2);
+        EXPECT_TRUE(Checked(local));
+        driver::clickNonClient(FrameWindow, HTMENU);
+        EXPECT_TRUE(driver::modalOpen());
+        driver::keyPress(VK_ESCAPE);
+        driver::keyPress(VK_ESCAPE);
+        driver::saveOnFailure(FrameWindow, "noiserec_layout_minmax");
+    });
+}
+
+TEST(NoiseRecWindows, LayoutKeepsAMinimisedChildWorking)
+{
+    LayoutKeepsTheChildWorking(HTMINBUTTON);
+}
+
+TEST(NoiseRecWindows, LayoutKeepsAMaximisedChildWorking)
+{
+    LayoutKeepsTheChildWorking(HTMAXBUTTON);
 }
 
 TEST(NoiseRecPanel, ScrollBarsFollowTheRuleAndRecomputeTheNotch)

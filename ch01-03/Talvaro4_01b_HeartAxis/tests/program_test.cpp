@@ -69,6 +69,39 @@ TEST(HeartProgram, FourChildrenInTheirLayoutPlayingFromSample31)
     });
 }
 
+
+TEST(HeartProgram, EveryControlIsPaintedWholeAtStartUp)
+{
+    progtest::FreshDirectory();
+    progtest::Run(&WinMain, [] {
+        driver::pump();
+        progtest::ExpectPaintedWhole(Ui(FrameWindow), {Child(0), Child(1), Child(2), Child(3)});
+    });
+}
+
+
+// "&Tile Windows\tShift+F4": Alt+W, then T, lays the children out again.
+TEST(HeartProgram, AltWThenTTilesTheWindows)
+{
+    progtest::FreshDirectory();
+    progtest::Run(&WinMain, [] {
+        driver::pump();
+        const RECT laid = Placed(Child(3));
+        driver::onUi([] { MoveWindow(ChildWindows[3], 40, 40, 200, 150, TRUE); });
+        driver::keyDown(VK_MENU);
+        driver::keyPress('W');
+        driver::keyUp(VK_MENU);
+        ASSERT_TRUE(driver::modalOpen());
+        driver::keyPress('T');
+        EXPECT_FALSE(driver::modalOpen());
+        const RECT r = Placed(Child(3));
+        EXPECT_EQ(r.left, laid.left);
+        EXPECT_EQ(r.top, laid.top);
+        EXPECT_EQ(r.right, laid.right);
+        EXPECT_EQ(r.bottom, laid.bottom);
+    });
+}
+
 TEST(HeartProgram, EachLeadRadioDrawsItsAxisAtTheLeadAngle)
 {
     progtest::FreshDirectory();

@@ -53,15 +53,7 @@ void Command(int id) { progtest::Command(Ui(FrameWindow), id); }
 // Sizes a child so that its client area is w × h.
 void SetClientSize(int child, int w, int h)
 {
-    driver::onUi([=] {
-        HWND c = ChildWindows[child];
-        RECT wr, cr;
-        GetWindowRect(c, &wr);
-        GetClientRect(c, &cr);
-        const int dx = (wr.right - wr.left) - cr.right, dy = (wr.bottom - wr.top) - cr.bottom;
-        MoveWindow(c, 0, 0, w + dx, h + dy, TRUE);
-    });
-    driver::pump();
+    progtest::SetClientSize(Child(child), w, h);
 }
 
 }  // namespace

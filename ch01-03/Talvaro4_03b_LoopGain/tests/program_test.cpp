@@ -64,6 +64,16 @@ TEST(LoopProgram, FirstStartThenCloseBoxWritesTheFeedbackOffGains)
     EXPECT_EQ(progtest::ReadFile(SettingsName), "0\r\n0\r\n0\r\n0\r\n10\r\n0\r\n0\r\n");
 }
 
+
+TEST(LoopProgram, EveryControlIsPaintedWholeAtStartUp)
+{
+    progtest::FreshDirectory();
+    progtest::Run(&WinMain, [] {
+        driver::pump();
+        progtest::ExpectPaintedWhole(Ui(FrameWindow), {Child(0), Child(1), Child(2), Child(3), Child(4)});
+    });
+}
+
 TEST(LoopProgram, FeedbackKeepsTheStoredGainsAndTheSpaceBarLeavesTheLoopAlone)
 {
     progtest::FreshDirectory();

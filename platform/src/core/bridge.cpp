@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
@@ -20,6 +22,7 @@ namespace layer {
 void inputMouse(UINT msg, POINT screenPt, int wheelDelta);
 void inputKey(UINT vk, bool down, UINT scan, const std::string& text);
 namespace core {
+bool layerSizing();
 namespace {
 
 bool g_syncFlush = false;   // push every change to the display at once (real displays)
@@ -175,20 +178,40 @@ class TopWidget : public QWidget {
     }
     QWidget::changeEvent(e);
   }
+  // The window system moved or sized the window itself (the desktop's frame,
+  // a maximise shortcut, a tiling desktop). A desktop tells a new size and
+  // its new place in separate events, so the layer follows once they have
+  // settled, with one change of the window rectangle as SetWindowPos makes it.
   void moveEvent(QMoveEvent* e) override {
-    // The window system placed the window elsewhere: the layer follows.
-    Wnd* w = wnd(hwnd_);
-    if (w && !w->minimized() && (e->pos().x() != w->rect.left || e->pos().y() != w->rect.top) && isVisible() &&
-        QGuiApplication::platformName() != "offscreen") {
-      RECT r = w->rect;
-      OffsetRect(&r, e->pos().x() - r.left, e->pos().y() - r.top);
-      setWindowRect(w, r, false, false, SIZE_RESTORED);
-    }
+    windowSystemGeometry();
     QWidget::moveEvent(e);
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    windowSystemGeometry();
+    QWidget::resizeEvent(e);
+  }
+  void windowSystemGeometry() {
+    if (QGuiApplication::platformName() == "offscreen" || !isVisible()) return;
+    if (!follow_) {
+      follow_ = new QTimer(this);
+      follow_->setSingleShot(true);
+      follow_->setInterval(25);
+      QObject::connect(follow_, &QTimer::timeout, this, [this] { followWindowSystem(); });
+    }
+    follow_->start();
+  }
+  // The layer's own moving and sizing loop decides alone.
+  void followWindowSystem() {
+    Wnd* w = wnd(hwnd_);
+    if (!w || w->minimized() || !isVisible() || layerSizing()) return;
+    const QRect g = geometry();
+    RECT r{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+    if (!EqualRect(&r, &w->rect)) setWindowRect(w, r, true, false, SIZE_RESTORED);
   }
 
  private:
   HWND hwnd_;
+  QTimer* follow_ = nullptr;
 };
 
 bool bridgeEnabled() {

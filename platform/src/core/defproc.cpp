@@ -62,6 +62,7 @@ int hitTestNonClient(Wnd* w, POINT pt) {
 namespace {
 
 bool closeEnabled(Wnd* w) { return !(w->cls && (w->cls->style & CS_NOCLOSE)); }
+int g_sizing = 0;   // moving and sizing loops running
 
 // Moving and sizing with the mouse: a modal loop on the layer's pump that
 // follows the pointer until the button is released.
@@ -71,6 +72,7 @@ void trackMoveSize(Wnd* w, int ht, POINT start) {
   POINT last = start;
   bool done = false;
   SetCapture(h);
+  ++g_sizing;
   callProc(w, WM_ENTERSIZEMOVE, 0, 0);
   runModalLoop(nullptr, [&] {
     Wnd* x = wnd(h);
@@ -102,10 +104,13 @@ void trackMoveSize(Wnd* w, int ht, POINT start) {
     return false;
   });
   if (GetCapture() == h) ReleaseCapture();
+  --g_sizing;
   if (Wnd* x = wnd(h)) callProc(x, WM_EXITSIZEMOVE, 0, 0);
 }
 
 }  // namespace
+
+bool layerSizing() { return g_sizing > 0; }
 }  // namespace core
 }  // namespace layer
 

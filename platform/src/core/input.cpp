@@ -294,7 +294,9 @@ bool convert(const Raw& r, MSG* out) {
   }
   m.hwnd = target->hwnd;
   if (ht == HTCLIENT) {
-    if (target->clientW() <= 0 || target->clientH() <= 0) return false;
+    // The capture gets the mouse even without a client area (a minimised
+    // window whose caption button is held): the release must reach it.
+    if ((target->clientW() <= 0 || target->clientH() <= 0) && target != captureWindow()) return false;
     POINT o = clientOriginScreen(target);
     m.message = msg;
     m.wParam = r.keys;

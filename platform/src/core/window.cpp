@@ -133,17 +133,28 @@ bool inMdiClient(Wnd* w) {
   return w->parent && w->parent->cls && !strcasecmp(w->parent->cls->name.c_str(), "MDICLIENT");
 }
 
+QRegion rectOf(Wnd* w) { return QRegion(w->rect.left, w->rect.top, w->width(), w->height()); }
+
+// A part of the parent's client (parent coordinates) that shows w now after
+// something covered it: w and every window inside it repaint their share, as
+// each keeps its own pixels.
+void exposeTree(Wnd* w, const QRegion& inParent) {
+  if (!w->visible()) return;
+  QRegion part = inParent & rectOf(w);
+  if (part.isEmpty()) return;
+  part.translate(-w->rect.left - w->client.left, -w->rect.top - w->client.top);
+  invalidateClient(w, part, true);
+  if (w->minimized()) return;
+  part &= QRect(0, 0, w->clientW(), w->clientH());
+  for (Wnd* c : w->children) exposeTree(c, part);
+}
+
 // MDI children below w get back what w no longer covers (parent coordinates)
 // and repaint it.
 void exposeSiblingsBelow(Wnd* w, const QRegion& uncovered) {
   if (!inMdiClient(w) || uncovered.isEmpty()) return;
-  for (Wnd* s : w->parent->children) {
-    if (s == w || !s->visible() || s->stackSeq > w->stackSeq) continue;
-    QRegion part = uncovered & QRect(s->rect.left, s->rect.top, s->width(), s->height());
-    if (part.isEmpty()) continue;
-    part.translate(-s->rect.left - s->client.left, -s->rect.top - s->client.top);
-    invalidateClient(s, part, true);
-  }
+  for (Wnd* s : w->parent->children)
+    if (s != w && s->stackSeq <= w->stackSeq) exposeTree(s, uncovered);
 }
 
 void raiseInStack(Wnd* w) {
@@ -151,11 +162,12 @@ void raiseInStack(Wnd* w) {
   if (inMdiClient(w) && w->visible()) {
     // What siblings covered of a raised MDI child is painted now.
     QRegion before = coveredBySiblings(w);
+    before.translate(w->rect.left + w->client.left, w->rect.top + w->client.top);
     auto& l = w->parent->children;
     l.erase(std::remove(l.begin(), l.end(), w), l.end());
     l.insert(l.begin(), w);
     w->stackSeq = g_stackSeq++;
-    invalidateClient(w, before, true);
+    exposeTree(w, before);
     return;
   }
   auto& list = w->parent->children;
@@ -166,12 +178,18 @@ void raiseInStack(Wnd* w) {
 
 void lowerInStack(Wnd* w) {
   if (!w->parent) return;
+  // MDI siblings that were below w come out from under it.
+  std::vector<Wnd*> under;
+  if (inMdiClient(w) && w->visible())
+    for (Wnd* s : w->parent->children)
+      if (s != w && s->stackSeq < w->stackSeq) under.push_back(s);
   auto& list = w->parent->children;
   list.erase(std::remove(list.begin(), list.end(), w), list.end());
   list.push_back(w);
   uint64_t lowest = UINT64_MAX;
   for (Wnd* c : list) if (c != w) lowest = std::min(lowest, c->stackSeq);
   w->stackSeq = lowest == UINT64_MAX ? g_stackSeq++ : lowest - 1;
+  for (Wnd* s : under) exposeTree(s, rectOf(w));
 }
 
 void raiseTop(Wnd* top) {
@@ -360,6 +378,11 @@ UINT sizeTypeOf(Wnd* w) {
   return SIZE_RESTORED;
 }
 }  // namespace layer::core
+
+void layer::placeWindow(HWND h, const RECT& r) {
+  Wnd* w = W(h);
+  if (w && w != desktop()) setWindowRect(w, r, true, false, sizeTypeOf(w));
+}
 
 // ---------------------------------------------------------------- classes
 ATOM WINAPI RegisterClassA(const WNDCLASSA* wc) {
@@ -892,16 +915,8 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT r, DWORD style, BOOL menu, DWORD ex) {
 BOOL WINAPI AdjustWindowRect(LPRECT r, DWORD style, BOOL menu) { return AdjustWindowRectEx(r, style, menu, 0); }
 
 BOOL WINAPI MoveWindow(HWND h, int x, int y, int cx, int cy, BOOL repaint) {
-  Wnd* w = W(h);
-  if (!w || w == desktop()) return FALSE;
-  if (cx < 0) cx = 0;
-  if (cy < 0) cy = 0;
-  if (w->minimized() || w->maximized()) {
-    // A program move of a minimised or maximised window changes where it comes
-    // back to, and the window itself.
-  }
-  setWindowRect(w, RECT{x, y, x + cx, y + cy}, repaint != FALSE, false, SIZE_RESTORED);
-  return TRUE;
+  return SetWindowPos(h, nullptr, x, y, std::max(0, cx), std::max(0, cy),
+                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 BOOL WINAPI SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) {
@@ -927,15 +942,31 @@ BOOL WINAPI SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT 
       }
     }
   }
-  RECT r = w->rect;
-  if (!(flags & SWP_NOMOVE)) { OffsetRect(&r, x - r.left, y - r.top); }
-  if (!(flags & SWP_NOSIZE)) { r.right = r.left + std::max(0, cx); r.bottom = r.top + std::max(0, cy); }
+  auto requested = [&](RECT r) {
+    if (!(flags & SWP_NOMOVE)) OffsetRect(&r, x - r.left, y - r.top);
+    if (!(flags & SWP_NOSIZE)) { r.right = r.left + std::max(0, cx); r.bottom = r.top + std::max(0, cy); }
+    return r;
+  };
   bool frame = (flags & SWP_FRAMECHANGED) != 0;
-  setWindowRect(w, r, !(flags & SWP_NOREDRAW), frame, sizeTypeOf(w));
+  if (w->minimized() || w->maximized()) {
+    // A minimised or maximised window stays so: the rectangle asked for is
+    // where it is restored to; an icon moves there, keeping its size.
+    w->restore = requested(w->restoreValid ? w->restore : w->rect);
+    w->restoreValid = true;
+    RECT r = w->rect;
+    if (w->minimized() && !(flags & SWP_NOMOVE)) OffsetRect(&r, x - r.left, y - r.top);
+    setWindowRect(w, r, !(flags & SWP_NOREDRAW), frame, sizeTypeOf(w));
+  } else {
+    setWindowRect(w, requested(w->rect), !(flags & SWP_NOREDRAW), frame, sizeTypeOf(w));
+  }
   if (!W(h)) return TRUE;
   if (flags & SWP_SHOWWINDOW) ShowWindow(h, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   else if (flags & SWP_HIDEWINDOW) ShowWindow(h, SW_HIDE);
-  if (W(h) && !(flags & SWP_NOACTIVATE) && !w->parent && w->visible()) SetActiveWindow(h);
+  if (W(h) && !(flags & SWP_NOACTIVATE) && w->visible()) {
+    // A child is told instead; the default MDI child procedure activates it.
+    if (w->parent) callProc(w, WM_CHILDACTIVATE, 0, 0);
+    else SetActiveWindow(h);
+  }
   return TRUE;
 }
 

@@ -109,9 +109,7 @@ void updateFrameCaption(Client* c) {
 
 // ---------------------------------------------------------------- geometry
 
-void place(HWND h, const RECT& r, UINT extra = 0) {
-  SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE | extra);
-}
+void place(HWND h, const RECT& r) { layer::placeWindow(h, r); }
 
 RECT maximizedRect(Client* c, HWND h) {
   RECT cr;

@@ -416,6 +416,9 @@ bool keyFilter(MSG& msg) {
       }
       break;
     default:
+      // Any other key types its character, which chooses the item with that
+      // mnemonic (the WM_CHAR above); the key itself goes nowhere.
+      TranslateMessage(&msg);
       break;
   }
   return true;

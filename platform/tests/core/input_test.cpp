@@ -2,6 +2,8 @@
 // disabled windows, double clicks; show states and non-client room.
 #include "fixture.h"
 
+#include <windowsx.h>
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -36,6 +36,17 @@ LRESULT countingPaint(HWND h, UINT m, WPARAM, LPARAM, bool* handled) {
   return 0;
 }
 
+// A shown frame with an MDI client of 700 x 500 at its client's origin; returns the client.
+HWND showMdiFrame(HWND* frame) {
+  fx::registerClasses();
+  *frame = fx::makeFrame("Frame", 800, 600);
+  CLIENTCREATESTRUCT ccs{nullptr, 50000};
+  HWND client = CreateWindowA("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 700, 500, *frame,
+                              (HMENU)1, nullptr, &ccs);
+  ShowWindow(*frame, SW_SHOW);
+  return client;
+}
+
 QRgb pixel(HWND h, int x, int y) {
   QImage img = driver::capture(h);
   return img.isNull() ? 0 : img.pixel(x, y);
@@ -241,13 +252,9 @@ TEST(Paint, GetDcDrawingReachesTheScreenDuringABusyLoop) {
 // Among MDI siblings what is covered is not painted, and what a move, a
 // raise or a hide uncovers is.
 TEST(Paint, CoveredMdiSiblingsPaintOnlyWhatShows) {
-  fx::registerClasses();
-  HWND frame = fx::makeFrame("Frame", 800, 600);
-  CLIENTCREATESTRUCT ccs{nullptr, 50000};
-  HWND client = CreateWindowA("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 700, 500, frame,
-                              (HMENU)1, nullptr, &ccs);
+  HWND frame = nullptr;
+  HWND client = showMdiFrame(&frame);
   ASSERT_NE(client, nullptr);
-  ShowWindow(frame, SW_SHOW);
   HWND a = fx::makeChild(client, 11, 0, 0, 200, 100, "FxPlain");
   HWND b = fx::makeChild(client, 12, 100, 0, 200, 100, "FxPlain");   // later: above a's right half
   driver::pump();
@@ -270,4 +277,52 @@ TEST(Paint, CoveredMdiSiblingsPaintOnlyWhatShows) {
   driver::pump();
   EXPECT_EQ(g_paints, 2);
   fx::onMessage = nullptr;
+}
+
+// A control that grew while a later MDI sibling covered its window is painted
+// whole once the sibling gets out of the way, however that happens.
+TEST(Paint, ControlsOfAnUncoveredMdiChildPaintWhatTheyGetBack) {
+  HWND frame = nullptr;
+  HWND client = showMdiFrame(&frame);
+  ASSERT_NE(client, nullptr);
+  static HWND control = nullptr;
+  fx::onMessage = [](HWND h, UINT m, WPARAM, LPARAM, bool* handled) -> LRESULT {
+    if (m != WM_PAINT || h != control) return 0;
+    *handled = true;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    HBRUSH b = CreateSolidBrush(RGB(0, 160, 0));
+    FillRect(dc, &ps.rcPaint, b);
+    DeleteObject(b);
+    EndPaint(h, &ps);
+    return 0;
+  };
+  const struct {
+    const char* how;
+    void (*uncover)(HWND panel, HWND cover);
+  } cases[] = {
+      {"cover moved away", [](HWND, HWND c) { MoveWindow(c, 400, 300, 200, 100, TRUE); }},
+      {"cover hidden", [](HWND, HWND c) { ShowWindow(c, SW_HIDE); }},
+      {"panel raised", [](HWND p, HWND) { SetWindowPos(p, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }},
+      {"cover lowered", [](HWND, HWND c) { SetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }},
+      {"cover destroyed", [](HWND, HWND c) { DestroyWindow(c); }},
+  };
+  for (const auto& c : cases) {
+    HWND panel = fx::makeChild(client, 11, 0, 0, 300, 200, "FxPlain");
+    control = fx::makeChild(panel, 20, 10, 10, 40, 20);
+    HWND cover = fx::makeChild(client, 12, 100, 0, 300, 200, "FxPlain");   // later: above the panel's right part
+    driver::pump();
+    MoveWindow(control, 10, 10, 250, 150, TRUE);   // the panel's layout, made while covered
+    driver::pump();
+    c.uncover(panel, cover);
+    driver::pump();
+    EXPECT_EQ(pixel(control, 20, 20), qRgb(0, 160, 0)) << c.how;
+    EXPECT_EQ(pixel(control, 200, 100), qRgb(0, 160, 0)) << c.how;   // under the cover before
+    EXPECT_EQ(pixel(control, 249, 149), qRgb(0, 160, 0)) << c.how;
+    DestroyWindow(panel);
+    if (IsWindow(cover)) DestroyWindow(cover);
+    driver::pump();
+  }
+  fx::onMessage = nullptr;
+  DestroyWindow(frame);
 }

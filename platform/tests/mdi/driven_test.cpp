@@ -128,3 +128,49 @@ TEST(Driven, KeyboardReachesTheMenuAndTheChildren) {
     EXPECT_FALSE(driver::modalOpen());
   });
 }
+
+// With a menu open, a typed letter chooses the item it underlines at once; a
+// letter that underlines nothing leaves the menu open.
+TEST(Driven, TypedLettersChooseMenuItems) {
+  driver::init();
+  auto result = driver::runWinMain(&fixtureMain, [] {
+    auto child = [](int i) { return driver::onUi<HWND>([i] { return g->children[size_t(i)]; }); };
+    auto iconic = [](HWND h) { return driver::onUi<bool>([h] { return IsIconic(h) != 0; }); };
+    // The active child's system menu: Alt+- then N minimises it.
+    HWND c3 = child(2);
+    driver::keyDown(VK_MENU);
+    driver::keyPress(VK_OEM_MINUS);
+    driver::keyUp(VK_MENU);
+    ASSERT_TRUE(driver::modalOpen());
+    driver::keyPress('Q');   // no "Q" in it
+    EXPECT_TRUE(driver::modalOpen());
+    driver::keyPress('N');   // "Mi&nimize"
+    EXPECT_FALSE(driver::modalOpen());
+    EXPECT_TRUE(iconic(c3));
+    // A click on a child's caption icon opens its system menu; a click on
+    // "Minimize" there minimises it.
+    HWND c2 = child(1);
+    driver::clickNonClient(c2, HTSYSMENU);
+    ASSERT_TRUE(driver::modalOpen());
+    HMENU sys = driver::onUi<HMENU>([c2] { return GetSystemMenu(c2, FALSE); });
+    int minimize = driver::onUi<int>([sys] {
+      for (int i = 0; i < GetMenuItemCount(sys); ++i)
+        if (GetMenuItemID(sys, i) == SC_MINIMIZE) return i;
+      return -1;
+    });
+    ASSERT_GE(minimize, 0);
+    driver::clickAt(centre(itemRect(sys, UINT(minimize))));
+    EXPECT_FALSE(driver::modalOpen());
+    EXPECT_TRUE(iconic(c2));
+    // Alt+F, then Q (nothing), then X: "E&xit" closes the menu and the program.
+    driver::keyDown(VK_MENU);
+    driver::keyPress('F');
+    driver::keyUp(VK_MENU);
+    ASSERT_TRUE(driver::modalOpen());
+    driver::keyPress('Q');
+    EXPECT_TRUE(driver::modalOpen());
+    driver::keyPress('X');
+  });
+  EXPECT_FALSE(result.endedByDriver);   // the program ended by itself
+  EXPECT_EQ(result.exitCode, 0);
+}

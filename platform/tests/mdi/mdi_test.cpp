@@ -144,6 +144,29 @@ TEST(Mdi, WindowListFollowsTitlesAndDestruction) {
   EXPECT_EQ(GetWindow(g->client, GW_CHILD), nullptr);
 }
 
+// SetWindowPos without SWP_NOACTIVATE (so BringWindowToTop) activates an MDI
+// child through WM_CHILDACTIVATE; MoveWindow activates nothing.
+TEST(Mdi, BringWindowToTopActivatesTheChildAndMoveWindowDoesNot) {
+  fx::start();
+  HWND c1 = g->children[0], c2 = g->children[1], c3 = g->children[2];
+  g->log.clear();
+  for (HWND c : {c3, c2, c1}) BringWindowToTop(c);
+  EXPECT_EQ(g->log, (std::vector<std::string>{"deact 3 w=3 l=2", "act 2 w=3 l=2", "deact 2 w=2 l=1", "act 1 w=2 l=1"}));
+  EXPECT_EQ(HWND(SendMessageA(g->client, WM_MDIGETACTIVE, 0, 0)), c1);
+  EXPECT_EQ(GetMenu(g->frame), g->menuGraphs);
+  EXPECT_EQ(fx::itemTexts(g->graphsList)[2], "[x]&1 1.Controls");
+  g->log.clear();
+  MoveWindow(c3, 30, 30, 300, 200, TRUE);
+  SetWindowPos(c2, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_TRUE(g->log.empty());
+  EXPECT_EQ(HWND(SendMessageA(g->client, WM_MDIGETACTIVE, 0, 0)), c1);
+  // Tiling follows the z-order: child 2 (raised last) first, then the active child 1.
+  SendMessageA(g->client, WM_MDITILE, MDITILE_VERTICAL, 0);
+  EXPECT_EQ(rectInClient(c2).left, 0);
+  EXPECT_LT(rectInClient(c1).left, rectInClient(c3).left);
+  EXPECT_GT(rectInClient(c1).left, 0);
+}
+
 TEST(Mdi, TileVerticalFillsColumnsFromTheTopOfTheZOrder) {
   struct Case { int n; std::vector<std::pair<int, int>> cells; };  // child → (column, row) for n children
   const Case cases[] = {
