@@ -146,7 +146,12 @@ Got retrieve(MSG* m, HWND filter, UINT lo, UINT hi, bool remove) {
       if (!filter || t->hwnd == filter) {
         *m = MSG{t->hwnd, WM_TIMER, t->id, LPARAM(t->proc), msgTime(), core::cursorPos()};
         if (remove) {
-          t->due = nowMs() + t->interval;   // missed periods are dropped
+          // Under the real clock the periods keep their phase, so a tick's own
+          // work does not stretch the period; missed periods are dropped. (The
+          // driver's virtual clock dispatches each timer at its due time.)
+          uint64_t now = nowMs();
+          if (virtualClock() || t->due + t->interval <= now) t->due = now + t->interval;
+          else t->due += t->interval;
           core::statsTimerFired(t->hwnd, t->id, t->interval);
         }
         return Got::Message;
