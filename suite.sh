@@ -5,6 +5,9 @@
 #   bash suite.sh build  install and build only (build/ and its suite/ folder)
 #   bash suite.sh one <program>   build and start one program from the suite folder
 #   bash suite.sh windows  build, then cross-build the suite for 32-bit Windows (build-win32/suite)
+#   bash suite.sh bench  Release build with the benchmarks (build-bench/): every
+#                        program for 10 s headless and on Xvfb, then the GDI and
+#                        FFT benchmarks
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
@@ -13,10 +16,11 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libasound2-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation fonts-liberation2
   fonts-crosextra-caladea fontconfig xvfb xauth evilwm libxcb1-dev xchm fp-utils-3.2.2 alsa-utils
   g++-mingw-w64-i686 binutils-mingw-w64-i686 file)
+bench_packages=(libfftw3-dev)   # the FFT benchmark compares with FFTW
 
 install_packages() {
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "${packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -66,6 +70,28 @@ case "${1:-}" in
     install_packages
     build "$top/build"
     ;;
+  bench)
+    install_packages "${bench_packages[@]}"
+    # Only what the benchmark runs: the listed programs that exist, the runner
+    # and the benchmarks.
+    cmake -S "$top" -B "$top/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSUITE_BENCH=ON >/dev/null
+    known=$(cmake --build "$top/build-bench" --target help | sed -n 's/^\([A-Za-z0-9_]*\): .*/\1/p')
+    targets=()
+    for t in $(grep -v '^#' "$top/bench/programs.txt" | awk 'NF {print $1}') \
+             suite_bench_programs signal_fft_bench $(echo "$known" | grep '^bench_'); do
+      grep -qx "$t" <<<"$known" && targets+=("$t")
+    done
+    cmake --build "$top/build-bench" -j "$jobs" --target "${targets[@]}"
+    cd "$top/build-bench"
+    echo "== Programs at their fastest speed"
+    bench/suite_bench_programs --suite suite --list "$top/bench/programs.txt" --seconds "${BENCH_SECONDS:-10}"
+    echo
+    echo "== GDI"
+    for b in platform/bench_*; do QT_QPA_PLATFORM=offscreen "$b"; done
+    echo
+    echo "== Signal FFT"
+    if [ -x signal/signal_fft_bench ]; then signal/signal_fft_bench; else echo "signal_fft_bench not built (FFTW missing)"; fi
+    ;;
   one)
     install_packages
     build "$top/build"
@@ -78,7 +104,7 @@ case "${1:-}" in
     windows_build "$top/build"
     ;;
   *)
-    sed -n '2,7p' "$0"
+    sed -n '2,10p' "$0"
     exit 2
     ;;
 esac

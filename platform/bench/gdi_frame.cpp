@@ -1,6 +1,9 @@
 // Frame costs of a plot window: clearing the screen-sized canvas, drawing a
 // 4096-point trace, labelling, copying the canvas to a window,
 // and stretching a picture with its overlay into a compose surface.
+// Bitmaps skip work that would not change their pixels (a whole fill of a
+// bitmap that is still that colour, a repeated shrink of an unchanged
+// picture), so each benchmark changes what a real frame changes.
 // Built with -DSUITE_BENCH=ON; the time per iteration is the time per frame.
 #include <windows.h>
 
@@ -39,9 +42,11 @@ std::vector<POINT> trace(int phase) {
   return pts;
 }
 
+// Every pixel changes: white and black in turn.
 void Clear(benchmark::State& s) {
   Surface canvas(W, H);
-  for (auto _ : s) PatBlt(canvas.dc, 0, 0, W, H, WHITENESS);
+  bool white = false;
+  for (auto _ : s) PatBlt(canvas.dc, 0, 0, W, H, (white = !white) ? WHITENESS : BLACKNESS);
 }
 BENCHMARK(Clear)->Unit(benchmark::kMillisecond);
 
@@ -62,6 +67,19 @@ void WidePolyline4096(benchmark::State& s) {
   DeleteObject(pen);
 }
 BENCHMARK(WidePolyline4096)->Unit(benchmark::kMillisecond);
+
+// One ECG-like trace of 1024 points across 1024 pixels, thin and width 2.
+void Trace1024(benchmark::State& s) {
+  Surface canvas(W, H);
+  HPEN pen = CreatePen(PS_SOLID, int(s.range(0)), RGB(255, 0, 0));
+  SelectObject(canvas.dc, pen);
+  std::vector<POINT> pts(1024);
+  for (int i = 0; i < 1024; ++i) pts[size_t(i)] = POINT{100 + i, LONG(500 + 200 * std::sin(i * 0.05) * std::sin(i * 0.007))};
+  for (auto _ : s) Polyline(canvas.dc, pts.data(), int(pts.size()));
+  SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(pen);
+}
+BENCHMARK(Trace1024)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void Labels50(benchmark::State& s) {
   Surface canvas(W, H);
@@ -118,14 +136,25 @@ void WholeFrame(benchmark::State& s) {
 }
 BENCHMARK(WholeFrame)->Unit(benchmark::kMillisecond);
 
+// A diagram window's paint: the overlay cleared and drawn on (rings and two
+// lines), the picture and the overlay shrunk into the compose surface. With
+// argument 1 the picture changes every frame too.
 void PictureWithOverlay(benchmark::State& s) {
   Surface picture(2100, 1950), overlay(2100, 1950), compose(1000, 928);
+  int tick = 0;
   for (auto _ : s) {
+    if (s.range(0)) SetPixel(picture.dc, tick % 2100, 100, RGB(0, 0, tick & 255));
+    PatBlt(overlay.dc, 0, 0, 2100, 1950, WHITENESS);
+    for (int r = 350 - tick % 3 * 10; r > 0; r -= 50) Ellipse(overlay.dc, 300 - r, 700 - r, 300 + r, 700 + r);
+    MoveToEx(overlay.dc, 490, 170, nullptr);
+    LineTo(overlay.dc, 598, 170);
+    LineTo(overlay.dc, 598, 210 + tick % 50);
     StretchBlt(compose.dc, 0, 0, 1000, 928, picture.dc, 0, 0, 2100, 1950, SRCCOPY);
     StretchBlt(compose.dc, 0, 0, 1000, 928, overlay.dc, 0, 0, 2100, 1950, SRCAND);
+    ++tick;
   }
 }
-BENCHMARK(PictureWithOverlay)->Unit(benchmark::kMillisecond);
+BENCHMARK(PictureWithOverlay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // composite and never produce WM_PAINT.
 #include "core/wnd.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -14,6 +15,8 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+
+#include <cstring>
 
 namespace layer {
 void inputMouse(UINT msg, POINT screenPt, int wheelDelta);
@@ -89,14 +92,30 @@ class TopWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* e) override {
-    QPainter p(this);
     std::lock_guard<std::recursive_mutex> g(screenLock());
     Wnd* w = wnd(hwnd_);
+    if (w && !w->screen.isNull() && copyToBackingStore(w->screen, e->region())) return;
+    QPainter p(this);
     if (!w || w->screen.isNull()) {
       p.fillRect(e->rect(), Qt::white);
       return;
     }
     for (const QRect& r : e->region()) p.drawImage(r.topLeft(), w->screen, r);
+  }
+  // The screen image's rows straight into a raster backing store of the same
+  // pixel layout (a painter would hand large copies to worker threads);
+  // false when the store is of another kind.
+  bool copyToBackingStore(const QImage& screen, const QRegion& region) {
+    QBackingStore* store = backingStore();
+    auto* img = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
+    if (!img || img->devicePixelRatio() != 1.0 || devicePixelRatioF() != 1.0) return false;
+    if (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32_Premultiplied) return false;
+    for (const QRect& r0 : region) {
+      QRect r = r0 & screen.rect() & img->rect();
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(img->scanLine(y) + r.left() * 4, screen.constScanLine(y) + r.left() * 4, size_t(r.width()) * 4);
+    }
+    return true;
   }
   POINT screenOf(const QPointF& local) const {
     Wnd* w = wnd(hwnd_);

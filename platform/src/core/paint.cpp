@@ -3,10 +3,14 @@
 // composition of each top-level window's tree into its screen image.
 #include "core/wnd.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <strings.h>
 
@@ -29,16 +33,53 @@ QColor backgroundOf(Wnd* w) {
   return Qt::white;
 }
 
-// Copies pixels between images of the same format without a painter, so a
-// DC's open painter on the destination is not disturbed.
-void copyPixels(QImage& dst, const QImage& src, const QRect& r) {
-  QRect c = r & dst.rect() & src.rect();
+// Copies the rectangle `from` of src to dst with its top-left corner at `to`
+// (images of the same format), without a painter, so a DC's open painter on
+// the destination is not disturbed.
+void copyRect(QImage& dst, QPoint to, const QImage& src, const QRect& from) {
+  QRect c = from & src.rect() & dst.rect().translated(from.topLeft() - to);
   if (c.isEmpty()) return;
-  for (int y = c.top(); y <= c.bottom(); ++y) {
-    auto* d = reinterpret_cast<uint32_t*>(const_cast<uchar*>(dst.constScanLine(y)));
-    auto* s = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
-    std::memcpy(d + c.left(), s + c.left(), size_t(c.width()) * 4);
+  QPoint d = c.topLeft() - from.topLeft() + to;
+  uchar* dbits = const_cast<uchar*>(dst.constBits());
+  const uchar* sbits = src.constBits();
+  qsizetype dbpl = dst.bytesPerLine(), sbpl = src.bytesPerLine();
+  for (int y = 0; y < c.height(); ++y)
+    std::memcpy(dbits + (d.y() + y) * dbpl + d.x() * 4, sbits + (c.top() + y) * sbpl + c.left() * 4,
+                size_t(c.width()) * 4);
+}
+
+void copyPixels(QImage& dst, const QImage& src, const QRect& r) { copyRect(dst, r.topLeft(), src, r); }
+
+// copyRect for the screen image: copies only the pixels that differ and
+// returns the bounding box of those (dst coordinates), so the display is
+// updated only where something changed.
+QRect copyChanged(QImage& dst, QPoint to, const QImage& src, const QRect& from) {
+  QRect c = from & src.rect() & dst.rect().translated(from.topLeft() - to);
+  if (c.isEmpty()) return QRect();
+  QPoint d = c.topLeft() - from.topLeft() + to;
+  uchar* dbits = const_cast<uchar*>(dst.constBits());
+  const uchar* sbits = src.constBits();
+  qsizetype dbpl = dst.bytesPerLine(), sbpl = src.bytesPerLine();
+  const int n = c.width();
+  constexpr int kBlock = 64;  // pixels compared at a time
+  int x0 = INT32_MAX, x1 = -1, y0 = INT32_MAX, y1 = -1;
+  for (int y = 0; y < c.height(); ++y) {
+    auto* dr = reinterpret_cast<uint32_t*>(dbits + (d.y() + y) * dbpl) + d.x();
+    auto* sr = reinterpret_cast<const uint32_t*>(sbits + (c.top() + y) * sbpl) + c.left();
+    int first = 0;
+    while (first < n && std::memcmp(dr + first, sr + first, size_t(std::min(kBlock, n - first)) * 4) == 0)
+      first += kBlock;
+    if (first >= n) continue;
+    int last = n;
+    while (last - kBlock > first && std::memcmp(dr + last - kBlock, sr + last - kBlock, kBlock * 4) == 0)
+      last -= kBlock;
+    while (dr[first] == sr[first]) ++first;  // stops: the block holds a difference
+    while (dr[last - 1] == sr[last - 1]) --last;
+    std::memcpy(dr + first, sr + first, size_t(last - first) * 4);
+    x0 = std::min(x0, first), x1 = std::max(x1, last), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
   }
+  if (x1 < 0) return QRect();
+  return QRect(d.x() + x0, d.y() + y0, x1 - x0, y1 - y0);
 }
 
 std::string captionText(const std::string& s) {
@@ -231,42 +272,127 @@ void paintNonClient(Wnd* w) {
 // ---------------------------------------------------------------- composition
 namespace {
 
-void drawTree(QPainter& p, Wnd* w, QPoint origin, const QRect& clip) {
-  QRect wr(origin, w->surface.size());
-  QRect vis = wr & clip;
-  if (vis.isEmpty()) return;
-  p.drawImage(vis.topLeft(), w->surface, vis.translated(-origin));
-  if (w->minimized()) return;
-  QRect client(origin + QPoint(w->client.left, w->client.top), QSize(w->clientW(), w->clientH()));
-  QRect cclip = client & clip;
-  if (cclip.isEmpty()) return;
-  for (Wnd* c : paintOrder(w)) {
-    if (!c->visible() || c->destroyed || c->surface.isNull()) continue;
-    drawTree(p, c, client.topLeft() + QPoint(c->rect.left, c->rect.top), cclip);
+// Draws w's tree (its top-left corner at origin) where it shows inside area,
+// top-level coordinates. Children are drawn first, topmost first, and each
+// window only where nothing above it covers it, so every pixel is copied once;
+// what changed on the screen is added to *changed.
+void drawTree(QImage& screen, Wnd* w, QPoint origin, const QRegion& area, QRegion* changed) {
+  QRegion own = area & QRect(origin, w->surface.size());
+  if (own.isEmpty()) return;
+  if (!w->minimized()) {
+    QRect client(origin + QPoint(w->client.left, w->client.top), QSize(w->clientW(), w->clientH()));
+    QRegion open = own & client;
+    std::vector<Wnd*> kids = paintOrder(w);
+    for (auto it = kids.rbegin(); it != kids.rend() && !open.isEmpty(); ++it) {
+      Wnd* c = *it;
+      if (!c->visible() || c->destroyed || c->surface.isNull()) continue;
+      QRect cr(client.topLeft() + QPoint(c->rect.left, c->rect.top), c->surface.size());
+      QRegion part = open & cr;
+      if (part.isEmpty()) continue;
+      drawTree(screen, c, cr.topLeft(), part, changed);
+      open -= cr;
+      own -= part;
+    }
   }
+  for (const QRect& r : own)
+    if (QRect c = copyChanged(screen, r.topLeft(), w->surface, r.translated(-origin)); !c.isEmpty()) *changed += c;
 }
 
 }  // namespace
 
-void composeTop(Wnd* top, const QRect& r0) {
+namespace {
+
+// Composes part of a top-level window's screen image now and shows it.
+void composeNow(Wnd* top, const QRegion& r0) {
   if (!alive(top) || top->parent) return;
-  QRect r;
+  QRegion changed;
   {
     std::lock_guard<std::recursive_mutex> g(screenLock());
     QSize sz(std::clamp(top->width(), 0, 8192), std::clamp(top->height(), 0, 8192));
-    r = r0;
+    QRegion r = r0;
     if (top->screen.size() != sz) {
       top->screen = QImage(sz, QImage::Format_RGB32);
       top->screen.fill(Qt::white);
-      r = QRect(QPoint(0, 0), sz);
+      r = QRegion(QRect(QPoint(0, 0), sz));
+      changed = r;
     }
     r &= top->screen.rect();
     if (r.isEmpty() || top->surface.isNull()) return;
-    QPainter p(&top->screen);
-    p.setClipRect(r);
-    drawTree(p, top, QPoint(0, 0), r);
+    top->screen.detach();
+    drawTree(top->screen, top, QPoint(0, 0), r, &changed);
   }
-  flushWidget(top, r);
+  for (const QRect& rect : changed) flushWidget(top, rect);
+}
+
+// Under the real clock a top-level window's screen image is brought up to
+// date at most once per display frame: a change only notes its rectangle,
+// and one flush a frame composes everything noted since the last one. (Under
+// the test driver's virtual clock every change is composed at once.)
+constexpr int64_t kFrameMs = 16;
+
+struct Deferred {
+  std::vector<std::pair<HWND, QRegion>> pending;  // top-level window, region in it
+  std::chrono::steady_clock::time_point lastFlush{};
+  QTimer* timer = nullptr;
+};
+
+Deferred& deferred() {
+  static auto* d = new Deferred;
+  return *d;
+}
+
+int64_t msSinceFlush() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               deferred().lastFlush).count();
+}
+
+void flushAll() {
+  Deferred& d = deferred();
+  d.lastFlush = std::chrono::steady_clock::now();
+  auto pending = std::move(d.pending);
+  d.pending.clear();
+  for (auto& [hwnd, region] : pending)
+    if (Wnd* top = wnd(hwnd)) composeNow(top, region);
+}
+
+void scheduleFlush() {
+  Deferred& d = deferred();
+  if (!d.timer) {
+    d.timer = new QTimer;
+    d.timer->setSingleShot(true);
+    d.timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(d.timer, &QTimer::timeout, [] { flushAll(); });
+  }
+  if (!d.timer->isActive()) d.timer->start(int(std::clamp<int64_t>(kFrameMs - msSinceFlush(), 0, kFrameMs)));
+}
+
+}  // namespace
+
+int64_t msSinceQtEvents();
+
+void composeTop(Wnd* top, const QRect& r) {
+  if (!alive(top) || top->parent) return;
+  if (virtualClock() || !QCoreApplication::instance()) {
+    composeNow(top, QRegion(r));
+    return;
+  }
+  Deferred& d = deferred();
+  auto it = std::find_if(d.pending.begin(), d.pending.end(), [&](const auto& e) { return e.first == top->hwnd; });
+  if (it == d.pending.end()) d.pending.emplace_back(top->hwnd, QRegion(r));
+  else it->second += r;
+  // A program that keeps Qt from running (a busy loop) still gets a frame
+  // now and then; otherwise the next frame's timer shows the change.
+  if (msSinceQtEvents() > kFrameMs && msSinceFlush() >= kFrameMs) flushAll();
+  else scheduleFlush();
+}
+
+void composePending(Wnd* top) {
+  Deferred& d = deferred();
+  auto it = std::find_if(d.pending.begin(), d.pending.end(), [&](const auto& e) { return e.first == top->hwnd; });
+  if (it == d.pending.end()) return;
+  QRegion r = std::move(it->second);
+  d.pending.erase(it);
+  composeNow(top, r);
 }
 
 void composeWindowArea(Wnd* w) {
@@ -361,6 +487,8 @@ QImage captureWindow(HWND hwnd) {
   Wnd* w = wnd(hwnd);
   if (!w) return QImage();
   Wnd* top = core::topOf(w);
+  if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+    core::composePending(top);
   if (top->screen.isNull()) return QImage();
   return top->screen.copy(core::rectInTop(w));
 }

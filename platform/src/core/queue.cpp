@@ -21,6 +21,8 @@ bool inputPending();
 POINT cursorPos();
 void collectGraveyard();
 Wnd* findPaintWindow();
+void statsTimerFired(HWND hwnd, UINT_PTR id, UINT interval);
+void statsNothingToPaint();
 }  // namespace core
 
 namespace {
@@ -137,12 +139,21 @@ Got retrieve(MSG* m, HWND filter, UINT lo, UINT hi, bool remove) {
         return Got::Message;
       }
     }
+    if (!filter) core::statsNothingToPaint();
   }
   if (lo == 0 || (lo <= WM_TIMER && hi >= WM_TIMER)) {
     if (Timer* t = dueTimer()) {
       if (!filter || t->hwnd == filter) {
         *m = MSG{t->hwnd, WM_TIMER, t->id, LPARAM(t->proc), msgTime(), core::cursorPos()};
-        if (remove) t->due = nowMs() + t->interval;   // missed periods are dropped
+        if (remove) {
+          // Under the real clock the periods keep their phase, so a tick's own
+          // work does not stretch the period; missed periods are dropped. (The
+          // driver's virtual clock dispatches each timer at its due time.)
+          uint64_t now = nowMs();
+          if (virtualClock() || t->due + t->interval <= now) t->due = now + t->interval;
+          else t->due += t->interval;
+          core::statsTimerFired(t->hwnd, t->id, t->interval);
+        }
         return Got::Message;
       }
     }

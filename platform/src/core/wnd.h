@@ -111,6 +111,7 @@ void setWindowRect(Wnd* w, const RECT& r, bool repaint, bool frameChanged, UINT 
 void resizeSurface(Wnd* w);
 void paintNonClient(Wnd* w);         // into the surface, then to the screen
 void composeTop(Wnd* top, const QRect& topRect);  // recompose part of a top-level's screen
+void composePending(Wnd* top);       // what composeTop deferred, composed now
 void composeWindowArea(Wnd* w);      // the window's whole rectangle in its top-level
 void invalidateClient(Wnd* w, const QRegion& r, bool erase);
 QRegion coveredBySiblings(Wnd* w);   // client coordinates; MDI siblings above

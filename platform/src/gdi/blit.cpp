@@ -81,9 +81,27 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   if (usesSource(rop)) return FALSE;
   if (w < 0) x += w, w = -w;
   if (h < 0) y += h, h = -h;
-  if (w == 0 || h == 0 || !prepare(dc)) return TRUE;
+  if (w == 0 || h == 0) return TRUE;
   uint8_t code = uint8_t(rop >> 16);
   uint32_t P = patternOf(dc);
+  // A bitmap filled whole with one colour: where it holds that colour
+  // already, nothing changes.
+  if (Bitmap* bm = targetBitmap(dc); bm && (code == 0xFF || code == 0x00 || (code == 0xF0 && brushOf(dc))) &&
+                                     x <= 0 && y <= 0 && int64_t(x) + w >= bm->image.width() &&
+                                     int64_t(y) + h >= bm->image.height()) {
+    prepareSource(dc);
+    uint32_t c = code == 0xFF ? devColor(dc, 0xFFFFFF) : code == 0x00 ? 0xFF000000u : P;
+    QRect todo = bm->uniformKnown && bm->uniform == c ? bm->dirty : bm->image.rect();
+    if (!todo.isEmpty()) {
+      ++bm->version;
+      fillSpanRect(dc, todo.left(), todo.top(), todo.right() + 1, todo.bottom() + 1, c, R2_COPYPEN);
+    }
+    bm->uniformKnown = true;
+    bm->uniform = c;
+    bm->dirty = QRect();
+    return TRUE;
+  }
+  if (!prepareArea(dc, x, y, int64_t(x) + w, int64_t(y) + h)) return TRUE;
   switch (code) {
     case 0xFF: fillSpanRect(dc, x, y, x + w, y + h, devColor(dc, 0xFFFFFF), R2_COPYPEN); return TRUE;
     case 0x00: fillSpanRect(dc, x, y, x + w, y + h, 0xFF000000u, R2_COPYPEN); return TRUE;
@@ -93,11 +111,13 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
     default: break;
   }
   int64_t l = int64_t(x) + dc->origin.x(), t = int64_t(y) + dc->origin.y();
+  uchar* bits = dc->target->bits();
+  const qsizetype bpl = dc->target->bytesPerLine();
   for (const QRect& c : dc->clip) {
     int64_t x0 = std::max<int64_t>(l, c.left()), x1 = std::min<int64_t>(l + w, int64_t(c.right()) + 1);
     int64_t y0 = std::max<int64_t>(t, c.top()), y1 = std::min<int64_t>(t + h, int64_t(c.bottom()) + 1);
     for (int64_t yy = y0; yy < y1; ++yy) {
-      auto* row = reinterpret_cast<uint32_t*>(dc->target->scanLine(int(yy)));
+      auto* row = reinterpret_cast<uint32_t*>(bits + yy * bpl);
       for (int64_t xx = x0; xx < x1; ++xx) row[xx] = rop3(code, P, 0, row[xx]);
     }
   }
@@ -119,8 +139,8 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
   if (ws < 0) xs += ws + 1, ws = -ws;
   if (hs < 0) ys += hs + 1, hs = -hs;
   // The source needs pixels, not a clip (a paint DC may have an empty one).
-  prepare(src);
-  if (!src->target || !prepare(dst)) return TRUE;
+  prepareSource(src);
+  if (!src->target || !prepareArea(dst, xd, yd, int64_t(xd) + wd, int64_t(yd) + hd)) return TRUE;
 
   // Clip the destination first, so that huge or far-off rectangles cost
   // only what shows.
@@ -131,40 +151,96 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
   int64_t cy0 = std::max<int64_t>(dt, dbox.top()), cy1 = std::min<int64_t>(dt + hd, int64_t(dbox.bottom()) + 1);
   if (cx0 >= cx1 || cy0 >= cy1) return TRUE;
 
-  // The source as pixels; a copy when it is the destination's own image.
-  const QRect sb = src->bounds;
-  QImage copy;
-  const QImage* simg = src->target;
-  int sox = src->origin.x(), soy = src->origin.y();
-  if (src->target == dst->target) {
-    copy = src->target->copy();
-    simg = &copy;
-  }
-  std::vector<Span> cols = axisMap(cx0 - dl, cx1 - dl, wd, xs + sox, ws, mx, sb.left(), sb.right());
-  std::vector<Span> rows = axisMap(cy0 - dt, cy1 - dt, hd, ys + soy, hs, my, sb.top(), sb.bottom());
+  std::vector<Span> cols = axisMap(cx0 - dl, cx1 - dl, wd, xs + src->origin.x(), ws, mx, src->bounds.left(),
+                                   src->bounds.right());
+  std::vector<Span> rows = axisMap(cy0 - dt, cy1 - dt, hd, ys + src->origin.y(), hs, my, src->bounds.top(),
+                                   src->bounds.bottom());
+  // The source columns and rows any destination pixel reads.
+  int colMin = INT32_MAX, colMax = -1, rowMin = INT32_MAX, rowMax = -1;
+  for (const Span& c : cols)
+    if (c.lo <= c.hi) colMin = std::min(colMin, c.lo), colMax = std::max(colMax, c.hi);
+  for (const Span& r : rows)
+    if (r.lo <= r.hi) rowMin = std::min(rowMin, r.lo), rowMax = std::max(rowMax, r.hi);
+  if (colMax < 0 || rowMax < 0) return TRUE;
 
   uint8_t code = uint8_t(rop >> 16);
+  bool monoToColor = src->mono && !dst->mono, colorToMono = !src->mono && dst->mono;
+  Bitmap* sbm = src->target != dst->target && !monoToColor && !colorToMono ? targetBitmap(src) : nullptr;
+  // SRCAND from a bitmap that is white outside its dirty rectangle changes
+  // only the destination pixels that read some of that rectangle.
+  QRect reach;  // the source pixels that matter; empty: all
+  if (sbm && sbm->uniformKnown && code == 0x88 && sbm->uniform == 0xFFFFFFFFu) {
+    if (sbm->dirty.isEmpty()) return TRUE;
+    reach = sbm->dirty;
+  }
+  // A shrinking SRCCOPY of unchanged pixels to the same, wholly visible
+  // place repeats its last result.
+  BlitCache* cache = nullptr;
+  const std::array<int, 8> geometry{xs, ys, ws, hs, wd, hd, mx, my};
+  bool whole = cx0 == dl && cx1 == dl + wd && cy0 == dt && cy1 == dt + hd && dst->clip.size() == 1;
+  if (sbm && code == 0xCC && (wd < ws || hd < hs) && whole) {
+    bool inside = std::all_of(cols.begin(), cols.end(), [](const Span& c) { return c.lo <= c.hi; }) &&
+                  std::all_of(rows.begin(), rows.end(), [](const Span& r) { return r.lo <= r.hi; });
+    if (inside) {
+      if (!sbm->cache) sbm->cache = std::make_unique<BlitCache>();
+      cache = sbm->cache.get();
+      if (cache->version == sbm->version && cache->geometry == geometry && cache->mode == dst->st.stretch &&
+          cache->result.size() == QSize(wd, hd)) {
+        uchar* d = dst->target->bits();
+        const qsizetype dbpl = dst->target->bytesPerLine();
+        for (int y = 0; y < hd; ++y)
+          std::memcpy(d + (dt + y) * dbpl + dl * 4, cache->result.constScanLine(y), size_t(wd) * 4);
+        return TRUE;
+      }
+    }
+  }
+
+  // The source as pixels: when it is the destination's own image, a copy of
+  // the part that is read, with the maps moved into the copy.
+  QImage copy;
+  const QImage* simg = src->target;
+  if (src->target == dst->target) {
+    copy = src->target->copy(QRect(colMin, rowMin, colMax - colMin + 1, rowMax - rowMin + 1));
+    simg = &copy;
+    for (Span& c : cols)
+      if (c.lo <= c.hi) c.lo -= colMin, c.hi -= colMin;
+    for (Span& r : rows)
+      if (r.lo <= r.hi) r.lo -= rowMin, r.hi -= rowMin;
+    colMax -= colMin;
+    colMin = 0;
+  }
+  const uchar* sbits = simg->constBits();
+  const qsizetype sbpl = simg->bytesPerLine();
+  auto srcRow = [&](int sy) { return reinterpret_cast<const uint32_t*>(sbits + sy * sbpl); };
+  uchar* dbits = dst->target->bits();
+  const qsizetype dbpl = dst->target->bytesPerLine();
+
   uint32_t P = patternOf(dst);
   int mode = dst->st.stretch;
-  bool shrink = wd < ws || hd < hs;
   // Monochrome conversions: a mono source takes the destination's text
   // (black) and background (white) colours; a colour source into a mono
   // destination is white where it has the source's background colour.
-  bool monoToColor = src->mono && !dst->mono, colorToMono = !src->mono && dst->mono;
   uint32_t fgC = toRgb(dst->st.text), bkC = toRgb(dst->st.bk), srcBk = toRgb(src->st.bk) & 0xFFFFFFu;
   auto convert = [&](uint32_t s) {
     if (monoToColor) return (s & 0xFFFFFFu) == 0xFFFFFFu ? bkC : fgC;
     if (colorToMono) return (s & 0xFFFFFFu) == srcBk ? 0xFFFFFFFFu : 0xFF000000u;
     return s;
   };
-  // The source columns any destination column reads, and a line buffer for
-  // rows folded together.
-  int colMin = INT32_MAX, colMax = -1;
-  for (const Span& c : cols)
-    if (c.lo <= c.hi) colMin = std::min(colMin, c.lo), colMax = std::max(colMax, c.hi);
-  if (colMax < 0) return TRUE;
+  // A line buffer for rows folded together.
   std::vector<uint32_t> combined(size_t(colMax) + 1);
-  bool plainCopy = code == 0xCC && !shrink && !mx && !monoToColor && !colorToMono && wd == ws && hd == hs;
+  // Without a horizontal stretch or mirror, destination column x reads source
+  // column x + shift: whole rows go as memory copies or simple loops.
+  const bool straight = wd == ws && !mx && !monoToColor && !colorToMono;
+  const bool exact = straight && hd == hs && !my;  // each row a copy of one source row
+  int64_t shift = 0, sx0 = 0, sx1 = 0;  // the destination columns [sx0, sx1) that read the source
+  if (straight) {
+    sx0 = cx1, sx1 = cx0;
+    for (int64_t x = cx0; x < cx1; ++x)
+      if (const Span& c = cols[size_t(x - cx0)]; c.lo <= c.hi) {
+        if (sx0 > x) sx0 = x, shift = c.lo - x;
+        sx1 = x + 1;
+      }
+  }
 
   for (const QRect& c : dst->clip) {
     int64_t x0 = std::max<int64_t>(cx0, c.left()), x1 = std::min<int64_t>(cx1, int64_t(c.right()) + 1);
@@ -173,35 +249,19 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     for (int64_t y = y0; y < y1; ++y) {
       const Span& rs = rows[size_t(y - cy0)];
       if (rs.lo > rs.hi) continue;
-      auto* drow = reinterpret_cast<uint32_t*>(dst->target->scanLine(int(y)));
-      if (plainCopy && !my) {
-        // Runs of consecutive source columns copy as memory.
-        auto* srow = reinterpret_cast<const uint32_t*>(simg->constScanLine(rs.lo));
-        int64_t x = x0;
-        while (x < x1) {
-          const Span& cs = cols[size_t(x - cx0)];
-          if (cs.lo > cs.hi) {
-            ++x;
-            continue;
-          }
-          int64_t e = x + 1;
-          while (e < x1 && cols[size_t(e - cx0)].lo == cs.lo + (e - x)) ++e;
-          std::memcpy(drow + x, srow + cs.lo, size_t(e - x) * 4);
-          x = e;
-        }
-        continue;
-      }
+      if (!reach.isEmpty() && (rs.hi < reach.top() || rs.lo > reach.bottom())) continue;
+      auto* drow = reinterpret_cast<uint32_t*>(dbits + y * dbpl);
       // The source line for this row: one source row, or the rows a shrink
       // folds together, combined first (AND keeps dark, OR keeps light).
       bool pick = mode == COLORONCOLOR || mode == HALFTONE;
       bool orMode = mode == WHITEONBLACK;
-      const uint32_t* line = reinterpret_cast<const uint32_t*>(simg->constScanLine(rs.lo));
+      const uint32_t* line = srcRow(rs.lo);
       if (rs.hi > rs.lo && !pick) {
         line = combined.data();
-        const auto* first = reinterpret_cast<const uint32_t*>(simg->constScanLine(rs.lo));
+        const auto* first = srcRow(rs.lo);
         std::copy(first + colMin, first + colMax + 1, combined.begin() + colMin);
         for (int sy = rs.lo + 1; sy <= rs.hi; ++sy) {
-          const auto* srow = reinterpret_cast<const uint32_t*>(simg->constScanLine(sy));
+          const auto* srow = srcRow(sy);
           uint32_t* out = combined.data();
           if (orMode)
             for (int sx = colMin; sx <= colMax; ++sx) out[sx] |= srow[sx];
@@ -209,10 +269,33 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
             for (int sx = colMin; sx <= colMax; ++sx) out[sx] &= srow[sx];
         }
       }
+      if (straight) {
+        int64_t a = std::max(x0, sx0), b = std::min(x1, sx1);
+        if (!reach.isEmpty()) {
+          a = std::max<int64_t>(a, reach.left() - shift);
+          b = std::min<int64_t>(b, int64_t(reach.right()) + 1 - shift);
+        }
+        if (a >= b) continue;
+        uint32_t* d = drow + a;
+        const uint32_t* sp = line + (a + shift);
+        size_t n = size_t(b - a);
+        switch (code) {
+          case 0xCC:
+            if (exact) std::memcpy(d, sp, n * 4);
+            else
+              for (size_t i = 0; i < n; ++i) d[i] = sp[i] | 0xFF000000u;
+            break;
+          case 0x88: for (size_t i = 0; i < n; ++i) d[i] &= sp[i]; break;
+          case 0xEE: for (size_t i = 0; i < n; ++i) d[i] = d[i] | sp[i] | 0xFF000000u; break;
+          default: for (size_t i = 0; i < n; ++i) d[i] = rop3(code, P, sp[i], d[i]); break;
+        }
+        continue;
+      }
       auto run = [&](auto op) {
         for (int64_t x = x0; x < x1; ++x) {
           const Span& cs = cols[size_t(x - cx0)];
           if (cs.lo > cs.hi) continue;
+          if (!reach.isEmpty() && (cs.hi < reach.left() || cs.lo > reach.right())) continue;
           uint32_t S = line[cs.lo];
           if (cs.hi > cs.lo && !pick) {
             if (orMode)
@@ -232,6 +315,12 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
       else
         run([&](uint32_t S, uint32_t D) { return rop3(code, P, S, D); });
     }
+  }
+  if (cache) {
+    cache->version = sbm->version;
+    cache->geometry = geometry;
+    cache->mode = dst->st.stretch;
+    cache->result = dst->target->copy(QRect(int(dl), int(dt), wd, hd));
   }
   return TRUE;
 }

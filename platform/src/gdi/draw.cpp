@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace gdi {
 
@@ -128,8 +130,22 @@ bool patternOn(const Ink& ink, int64_t step) {
   return true;
 }
 
+// floor(a / b) and ceil(a / b) for b > 0, kept inside the int64 range.
+int64_t floorDiv(__int128 a, int64_t b) {
+  __int128 q = a / b;
+  if (a % b != 0 && a < 0) --q;
+  const __int128 lim = __int128(1) << 62;
+  return int64_t(std::clamp(q, -lim, lim));
+}
+int64_t ceilDiv(__int128 a, int64_t b) { return -floorDiv(-a, b); }
+
 // One cosmetic segment in image coordinates, the last pixel left out.
-void segment(DC* dc, const Clip& clip, int64_t x0, int64_t y0, int64_t x1, int64_t y1, const Ink& ink) {
+// Step i of n along the major axis has the minor offset
+// r(i) = floor((2·i·m + n) / 2n), i.e. i·m/n rounded half up; each clip
+// rectangle cuts the steps to one range, found in closed form, so the pixel
+// loop itself tests nothing.
+void segment(DC* dc, uint32_t* bits, ptrdiff_t stride, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+             const Ink& ink) {
   int64_t dx = x1 - x0, dy = y1 - y0;
   int64_t adx = std::llabs(dx), ady = std::llabs(dy);
   bool xmajor = adx >= ady;
@@ -138,43 +154,71 @@ void segment(DC* dc, const Clip& clip, int64_t x0, int64_t y0, int64_t x1, int64
   int sa = (xmajor ? dx : dy) < 0 ? -1 : 1;
   int sb = (xmajor ? dy : dx) < 0 ? -1 : 1;
   int64_t a0 = xmajor ? x0 : y0, b0 = xmajor ? y0 : x0;
-  int64_t alo = xmajor ? clip.box.left() : clip.box.top(), ahi = xmajor ? clip.box.right() : clip.box.bottom();
-  int64_t blo = xmajor ? clip.box.top() : clip.box.left(), bhi = xmajor ? clip.box.bottom() : clip.box.right();
-  int64_t first = 0, last = n - 1;
-  if (sa > 0) {
-    first = std::max(first, alo - a0);
-    last = std::min(last, ahi - a0);
-  } else {
-    first = std::max(first, a0 - ahi);
-    last = std::min(last, a0 - alo);
-  }
-  // Minor offset r(i) = round(i·m/n) must fall in [rlo, rhi].
-  int64_t rlo = sb > 0 ? blo - b0 : b0 - bhi, rhi = sb > 0 ? bhi - b0 : b0 - blo;
+  const ptrdiff_t majorStep = xmajor ? sa : sa * stride, minorStep = xmajor ? sb * stride : sb;
   if (m == 0) {
-    if (rlo > 0 || rhi < 0) return;
-  } else {
-    first = std::max<int64_t>(first, int64_t((__int128(2 * rlo - 1) * n) / (2 * m)) - 2);
-    last = std::min<int64_t>(last, int64_t((__int128(2 * rhi + 1) * n) / (2 * m)) + 2);
+    // An axis-parallel line beside the whole clip leaves the pen's pattern
+    // where it was.
+    QRect box;
+    for (const QRect& c : dc->clip) box |= c;
+    int64_t lo = xmajor ? box.top() : box.left(), hi = xmajor ? box.bottom() : box.right();
+    if (b0 < lo || b0 > hi) return;
   }
-  if (first > last) {
-    dc->styleStep = int((dc->styleStep + n) % 1080);
-    return;
-  }
-  // Incremental from the first visible step: r = floor((2·i·m + n) / 2n).
-  __int128 num0 = __int128(2) * first * m + n;
-  int64_t r = int64_t(num0 / (2 * n));
-  int64_t num = int64_t(num0 % (2 * n));
-  for (int64_t i = first; i <= last; ++i) {
-    int64_t a = a0 + sa * i, b = b0 + sb * r;
-    int x = int(xmajor ? a : b), y = int(xmajor ? b : a);
-    if (clip.inside(x, y)) {
-      if (!ink.pattern || patternOn(ink, dc->styleStep + i)) put(dc, x, y, ink.color, ink.rop2);
-      else if (ink.opaqueGaps) put(dc, x, y, ink.gap, ink.rop2);
+  for (const QRect& c : dc->clip) {
+    int64_t alo = xmajor ? c.left() : c.top(), ahi = xmajor ? c.right() : c.bottom();
+    int64_t blo = xmajor ? c.top() : c.left(), bhi = xmajor ? c.bottom() : c.right();
+    int64_t first = 0, last = n - 1;
+    if (sa > 0) {
+      first = std::max(first, alo - a0);
+      last = std::min(last, ahi - a0);
+    } else {
+      first = std::max(first, a0 - ahi);
+      last = std::min(last, a0 - alo);
     }
-    num += 2 * m;
-    if (num >= 2 * n) {
-      num -= 2 * n;
-      ++r;
+    // r(i) must fall in [rlo, rhi]: r(i) >= rlo from i >= n(2·rlo − 1)/2m on,
+    // r(i) <= rhi while i < n(2·rhi + 1)/2m.
+    int64_t rlo = sb > 0 ? blo - b0 : b0 - bhi, rhi = sb > 0 ? bhi - b0 : b0 - blo;
+    if (m == 0) {
+      if (rlo > 0 || rhi < 0) continue;
+    } else {
+      first = std::max(first, ceilDiv(__int128(n) * (2 * rlo - 1), 2 * m));
+      last = std::min(last, ceilDiv(__int128(n) * (2 * rhi + 1), 2 * m) - 1);
+    }
+    if (first > last) continue;
+    // Incremental from the first visible step.
+    __int128 num0 = __int128(2) * first * m + n;
+    int64_t r = int64_t(num0 / (2 * n));
+    int64_t num = int64_t(num0 % (2 * n));
+    int64_t a = a0 + sa * first, b = b0 + sb * r;
+    int64_t x = xmajor ? a : b, y = xmajor ? b : a;
+    uint32_t* p = bits + y * stride + x;
+    const int64_t count = last - first + 1, m2 = 2 * m, n2 = 2 * n;
+    auto walk = [&](auto plot) {
+      ptrdiff_t off = 0;
+      for (int64_t i = 0; i < count; ++i) {
+        plot(p[off], first + i);
+        off += majorStep;
+        num += m2;
+        if (num >= n2) {
+          num -= n2;
+          off += minorStep;
+        }
+      }
+    };
+    const uint32_t color = ink.color;
+    const int rop2 = ink.rop2;
+    if (!ink.pattern && rop2 == R2_COPYPEN) {
+      walk([color](uint32_t& px, int64_t) { px = color; });
+    } else if (!ink.pattern) {
+      walk([color, rop2](uint32_t& px, int64_t) { px = rop2Apply(rop2, color, px); });
+    } else {
+      const int64_t step0 = dc->styleStep;
+      walk([&](uint32_t& px, int64_t i) {
+        uint32_t c2;
+        if (patternOn(ink, step0 + i)) c2 = color;
+        else if (ink.opaqueGaps) c2 = ink.gap;
+        else return;
+        px = rop2 == R2_COPYPEN ? c2 : rop2Apply(rop2, c2, px);
+      });
     }
   }
   dc->styleStep = int((dc->styleStep + n) % 1080);  // 1080: a multiple of every pattern's length
@@ -215,27 +259,171 @@ bool isWide(const Pen* pen) { return pen->style != PS_NULL && pen->width > 1; }
 // its last pixel.
 void cosmeticPath(DC* dc, const POINT* pts, size_t n, bool closed, const Pen* pen) {
   if (pen->style == PS_NULL || n == 0) return;
-  Clip clip(dc);
   Ink ink = inkFor(dc, pen);
+  auto* bits = reinterpret_cast<uint32_t*>(dc->target->bits());
+  const ptrdiff_t stride = dc->target->bytesPerLine() / 4;
   int64_t ox = dc->origin.x(), oy = dc->origin.y();
   for (size_t i = 0; i + 1 < n; ++i)
-    segment(dc, clip, pts[i].x + ox, pts[i].y + oy, pts[i + 1].x + ox, pts[i + 1].y + oy, ink);
+    segment(dc, bits, stride, pts[i].x + ox, pts[i].y + oy, pts[i + 1].x + ox, pts[i + 1].y + oy, ink);
   if (closed && n > 1)
-    segment(dc, clip, pts[n - 1].x + ox, pts[n - 1].y + oy, pts[0].x + ox, pts[0].y + oy, ink);
+    segment(dc, bits, stride, pts[n - 1].x + ox, pts[n - 1].y + oy, pts[0].x + ox, pts[0].y + oy, ink);
 }
 
+// Wide pens: the pixels whose centres lie within width/2 of the path, so ends
+// and joins are round. A centre on the shape's edge counts on its bottom and
+// right side, not on its top and left (as if sampled a hair above and left of
+// the centre), so a horizontal line of width w covers exactly w rows. Each
+// segment is a capsule, which every row crosses in one interval.
+class WideRaster {
+ public:
+  WideRaster(DC* dc, int width, uint32_t color) : dc_(dc), color_(color), R_(width / 2.0) {
+    for (const QRect& c : dc->clip) box_ |= c;
+    box_.translate(-dc->origin);  // DC coordinates
+    K_ = int(std::ceil(R_)) + 1;
+    // The rows an end disc reaches, and half its chord on the row k rows from
+    // its centre.
+    kLo_ = int(std::ceil(-R_ - kEps));
+    kHi_ = int(std::floor(R_ - kEps));
+    disc_.resize(size_t(2 * K_ + 1));
+    for (int k = -K_; k <= K_; ++k) {
+      double v = k + kEps;
+      disc_[size_t(k + K_)] = std::abs(v) <= R_ ? std::sqrt(R_ * R_ - v * v) : -1;
+    }
+    single_ = dc->clip.size() == 1;
+    if (single_) {
+      bits_ = dc->target->bits();
+      bpl_ = dc->target->bytesPerLine();
+    }
+  }
+
+  // Calls out(y, x0, x1) for each row span of the capsule a–b inside the clip.
+  template <class Out>
+  void capsule(const POINT& a, const POINT& b, Out out) const {
+    const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+    if (std::max(ax, bx) + R_ < box_.left() || std::min(ax, bx) - R_ > box_.right()) return;
+    int64_t top = std::max<int64_t>(int64_t(std::min(a.y, b.y)) + kLo_, box_.top());
+    int64_t bottom = std::min<int64_t>(int64_t(std::max(a.y, b.y)) + kHi_, box_.bottom());
+    const double dx = bx - ax, dy = by - ay, L2 = dx * dx + dy * dy, RL = R_ * std::sqrt(L2);
+    const double idx = dx != 0 ? 1 / dx : 0, idy = dy != 0 ? 1 / dy : 0;
+    for (int64_t y = top; y <= bottom; ++y) {
+      double lo = 1e300, hi = -1e300;
+      auto disc = [&](double cx, int64_t k) {
+        if (k < -K_ || k > K_) return;
+        double h = disc_[size_t(k + K_)];
+        if (h >= 0) lo = std::min(lo, cx - h), hi = std::max(hi, cx + h);
+      };
+      disc(ax, y - a.y);
+      disc(bx, y - b.y);
+      if (L2 > 0) {
+        // Along the segment, for u = x − ax: 0 <= u·dx + v·dy <= |d|² and
+        // |u·dy − v·dx| <= R·|d|.
+        const double v = double(y - a.y) + kEps;
+        double u0 = -1e300, u1 = 1e300;
+        bool empty = false;
+        auto within = [&](double k, double ik, double l, double h) {
+          if (k == 0) {
+            empty = empty || l > 0 || h < 0;
+            return;
+          }
+          double p = l * ik, q = h * ik;
+          if (k < 0) std::swap(p, q);
+          u0 = std::max(u0, p);
+          u1 = std::min(u1, q);
+        };
+        within(dx, idx, -v * dy, L2 - v * dy);
+        within(dy, idy, v * dx - RL, v * dx + RL);
+        if (!empty && u0 <= u1) lo = std::min(lo, ax + u0), hi = std::max(hi, ax + u1);
+      }
+      if (lo > hi) continue;
+      double x0 = std::max(std::ceil(lo - kEps), double(box_.left()));
+      double x1 = std::min(std::floor(hi - kEps), double(box_.right()));
+      if (x0 <= x1) out(int(y), int(x0), int(x1));
+    }
+  }
+
+  // A span in the pen's colour (DC coordinates, x1 included, inside the box).
+  void fill(int y, int x0, int x1, int rop2) const {
+    if (single_ && rop2 == R2_COPYPEN) {
+      auto* row = reinterpret_cast<uint32_t*>(bits_ + (y + dc_->origin.y()) * bpl_) + dc_->origin.x();
+      std::fill(row + x0, row + x1 + 1, color_);
+    } else {
+      fillSpanRect(dc_, x0, y, x1 + 1, y + 1, color_, rop2);
+    }
+  }
+  const QRect& box() const { return box_; }
+
+ private:
+  static constexpr double kEps = -1.0 / 4096;  // the sample's offset from the pixel centre
+  DC* dc_;
+  uint32_t color_;
+  double R_;
+  int K_ = 0, kLo_ = 0, kHi_ = 0;
+  QRect box_;
+  std::vector<double> disc_;
+  bool single_ = false;
+  uchar* bits_ = nullptr;
+  qsizetype bpl_ = 0;
+};
+
 void widePath(DC* dc, const POINT* pts, size_t n, bool closed, const Pen* pen) {
-  PaintScope p(dc);
-  QPen qp = widePen(dc, pen);
-  if (!applyRop2(*p, dc->st.rop2, &qp, nullptr)) return;
-  p->setPen(qp);
-  p->setBrush(Qt::NoBrush);
-  QPolygonF poly;
-  poly.reserve(qsizetype(n));
-  for (size_t i = 0; i < n; ++i) poly << QPointF(pts[i].x + 0.5, pts[i].y + 0.5);
-  if (n == 1) poly << poly[0];
-  if (closed) p->drawPolygon(poly);
-  else p->drawPolyline(poly);
+  const int rop2 = dc->st.rop2;
+  if (rop2 == R2_NOP) return;
+  WideRaster raster(dc, pen->width, devColor(dc, pen->color));
+  auto eachCapsule = [&](auto out) {
+    if (n == 1) raster.capsule(pts[0], pts[0], out);
+    for (size_t i = 0; i + 1 < n;) {
+      // Consecutive points on one vertical or horizontal line (dense traces
+      // have several per pixel column) cover the capsule from their least to
+      // their greatest coordinate: one capsule instead of one per segment.
+      size_t j = i + 1;
+      bool vertical = pts[j].x == pts[i].x, horizontal = pts[j].y == pts[i].y;
+      if (vertical != horizontal) {
+        POINT lo = pts[i], hi = pts[i];
+        for (; j < n && (vertical ? pts[j].x == pts[i].x : pts[j].y == pts[i].y); ++j) {
+          if (vertical) lo.y = std::min(lo.y, pts[j].y), hi.y = std::max(hi.y, pts[j].y);
+          else lo.x = std::min(lo.x, pts[j].x), hi.x = std::max(hi.x, pts[j].x);
+        }
+        raster.capsule(lo, hi, out);
+        i = j - 1;
+      } else {
+        raster.capsule(pts[i], pts[j], out);
+        i = j;
+      }
+    }
+    if (closed && n > 2) raster.capsule(pts[n - 1], pts[0], out);
+  };
+  const QRect& box = raster.box();
+  if (rop2 == R2_COPYPEN) {
+    // Consecutive capsules overlap: each row keeps one span open and widens
+    // it while the next span touches it, so each pixel is mostly written once.
+    std::vector<int> open0(size_t(box.height()), 1), open1(size_t(box.height()), 0);
+    eachCapsule([&](int y, int x0, int x1) {
+      size_t i = size_t(y - box.top());
+      if (open0[i] <= open1[i] && x0 <= open1[i] + 1 && x1 + 1 >= open0[i]) {
+        open0[i] = std::min(open0[i], x0);
+        open1[i] = std::max(open1[i], x1);
+        return;
+      }
+      if (open0[i] <= open1[i]) raster.fill(y, open0[i], open1[i], rop2);
+      open0[i] = x0, open1[i] = x1;
+    });
+    for (size_t i = 0; i < open0.size(); ++i)
+      if (open0[i] <= open1[i]) raster.fill(box.top() + int(i), open0[i], open1[i], rop2);
+    return;
+  }
+  // Other mixes touch each pixel once: the spans of a row merged first.
+  struct RowSpan {
+    int y, x0, x1;
+  };
+  std::vector<RowSpan> spans;
+  eachCapsule([&](int y, int x0, int x1) { spans.push_back({y, x0, x1}); });
+  std::sort(spans.begin(), spans.end(),
+            [](const RowSpan& a, const RowSpan& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+  for (size_t i = 0; i < spans.size();) {
+    RowSpan cur = spans[i++];
+    while (i < spans.size() && spans[i].y == cur.y && spans[i].x0 <= cur.x1 + 1) cur.x1 = std::max(cur.x1, spans[i++].x1);
+    raster.fill(cur.y, cur.x0, cur.x1, rop2);
+  }
 }
 
 void strokePath(DC* dc, const POINT* pts, size_t n, bool closed) {
@@ -255,6 +443,29 @@ bool ellipseSpan(double cx, double cy, double a, double b, int y, int* x0, int* 
   return *x0 <= *x1;
 }
 
+// How far the selected pen inks beyond the path it strokes.
+int64_t penReach(DC* dc) {
+  const Pen* pen = penOf(dc);
+  return isWide(pen) ? pen->width / 2 + 2 : 1;
+}
+
+// prepare() for drawing within the points' bounding box widened by reach.
+bool prepareAround(DC* dc, const POINT* pts, size_t n, int64_t reach) {
+  if (n == 0) return prepareArea(dc, 0, 0, 0, 0);
+  int64_t l = INT64_MAX, t = INT64_MAX, r = INT64_MIN, b = INT64_MIN;
+  for (size_t i = 0; i < n; ++i) {
+    l = std::min<int64_t>(l, pts[i].x), r = std::max<int64_t>(r, pts[i].x);
+    t = std::min<int64_t>(t, pts[i].y), b = std::max<int64_t>(b, pts[i].y);
+  }
+  return prepareArea(dc, l - reach, t - reach, r + 1 + reach, b + 1 + reach);
+}
+
+// prepare() for a shape inside the box [l, r) × [t, b) and its outline.
+bool prepareBox(DC* dc, int l, int t, int r, int b) {
+  int64_t m = penReach(dc);
+  return prepareArea(dc, int64_t(l) - m, int64_t(t) - m, int64_t(r) + m, int64_t(b) + m);
+}
+
 void normalise(int* l, int* t, int* r, int* b) {
   if (*l > *r) std::swap(*l, *r);
   if (*t > *b) std::swap(*t, *b);
@@ -265,12 +476,15 @@ void normalise(int* l, int* t, int* r, int* b) {
 void fillSpanRect(DC* dc, int l, int t, int r, int b, uint32_t rgb, int rop2) {
   if (rop2 == R2_NOP) return;
   int64_t ox = dc->origin.x(), oy = dc->origin.y();
+  uchar* bits = nullptr;
+  const qsizetype bpl = dc->target->bytesPerLine();
   for (const QRect& c : dc->clip) {
     int64_t x0 = std::max<int64_t>(l + ox, c.left()), x1 = std::min<int64_t>(r + ox, int64_t(c.right()) + 1);
     int64_t y0 = std::max<int64_t>(t + oy, c.top()), y1 = std::min<int64_t>(b + oy, int64_t(c.bottom()) + 1);
     if (x0 >= x1 || y0 >= y1) continue;
+    if (!bits) bits = dc->target->bits();
     for (int64_t y = y0; y < y1; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(dc->target->scanLine(int(y)));
+      auto* row = reinterpret_cast<uint32_t*>(bits + y * bpl);
       if (rop2 == R2_COPYPEN) std::fill(row + x0, row + x1, rgb);
       else
         for (int64_t x = x0; x < x1; ++x) row[x] = rop2Apply(rop2, rgb, row[x]);
@@ -302,14 +516,14 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y) {
   if (!dc) return FALSE;
   POINT pts[2] = {dc->st.cur, {x, y}};
   dc->st.cur = pts[1];
-  if (prepare(dc)) strokePath(dc, pts, 2, false);
+  if (prepareAround(dc, pts, 2, penReach(dc))) strokePath(dc, pts, 2, false);
   return TRUE;
 }
 
 BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
   DC* dc = dcOf(hdc);
   if (!dc || !apt || cpt < 2) return FALSE;
-  if (prepare(dc)) strokePath(dc, apt, size_t(cpt), false);
+  if (prepareAround(dc, apt, size_t(cpt), penReach(dc))) strokePath(dc, apt, size_t(cpt), false);
   return TRUE;
 }
 
@@ -318,7 +532,9 @@ BOOL WINAPI PolyPolyline(HDC hdc, const POINT* apt, const DWORD* asz, DWORD csz)
   if (!dc || !apt || !asz) return FALSE;
   for (DWORD i = 0; i < csz; ++i)
     if (asz[i] < 2) return FALSE;
-  if (!prepare(dc)) return TRUE;
+  size_t total = 0;
+  for (DWORD i = 0; i < csz; ++i) total += asz[i];
+  if (!prepareAround(dc, apt, total, penReach(dc))) return TRUE;
   for (DWORD i = 0; i < csz; ++i) {
     strokePath(dc, apt, asz[i], false);
     apt += asz[i];
@@ -329,7 +545,7 @@ BOOL WINAPI PolyPolyline(HDC hdc, const POINT* apt, const DWORD* asz, DWORD csz)
 BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
   DC* dc = dcOf(hdc);
   if (!dc || !apt || cpt < 2) return FALSE;
-  if (!prepare(dc)) return TRUE;
+  if (!prepareAround(dc, apt, size_t(cpt), penReach(dc))) return TRUE;
   if (Brush* br = brushOf(dc); br && cpt > 2) {
     PaintScope p(dc);
     QBrush qb(QColor::fromRgb(devColor(dc, br->color)));
@@ -350,7 +566,7 @@ BOOL WINAPI Rectangle(HDC hdc, int l, int t, int r, int b) {
   DC* dc = dcOf(hdc);
   if (!dc) return FALSE;
   normalise(&l, &t, &r, &b);
-  if (r == l || b == t || !prepare(dc)) return TRUE;
+  if (r == l || b == t || !prepareBox(dc, l, t, r, b)) return TRUE;
   Pen* pen = penOf(dc);
   Brush* br = brushOf(dc);
   if (pen->style == PS_NULL || isWide(pen)) {
@@ -384,7 +600,7 @@ BOOL WINAPI Ellipse(HDC hdc, int l, int t, int r, int b) {
   DC* dc = dcOf(hdc);
   if (!dc) return FALSE;
   normalise(&l, &t, &r, &b);
-  if (r == l || b == t || !prepare(dc)) return TRUE;
+  if (r == l || b == t || !prepareBox(dc, l, t, r, b)) return TRUE;
   Pen* pen = penOf(dc);
   Brush* br = brushOf(dc);
   bool wide = isWide(pen), outline = pen->style != PS_NULL && !wide;
@@ -442,7 +658,7 @@ BOOL WINAPI Arc(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int
   DC* dc = dcOf(hdc);
   if (!dc) return FALSE;
   normalise(&l, &t, &r, &b);
-  if (r == l || b == t || !prepare(dc)) return TRUE;
+  if (r == l || b == t || !prepareBox(dc, l, t, r, b)) return TRUE;
   // Pixel-centre geometry of the inscribed ellipse.
   double ex = (double(l) + r - 1) / 2, ey = (double(t) + b - 1) / 2;
   double rx = (double(r) - l - 1) / 2, ry = (double(b) - t - 1) / 2;
@@ -474,7 +690,7 @@ int WINAPI FillRect(HDC hdc, const RECT* rc, HBRUSH hbr) {
   Brush* br = brushOf(hbr, &sys);
   if (!br && reinterpret_cast<uintptr_t>(hbr) > 64) return 0;
   if (br && br->style == BS_NULL) return 1;
-  if (prepare(dc)) fillSpanRect(dc, rc->left, rc->top, rc->right, rc->bottom, devColor(dc, br ? br->color : sys), R2_COPYPEN);
+  if (prepareArea(dc, rc->left, rc->top, rc->right, rc->bottom)) fillSpanRect(dc, rc->left, rc->top, rc->right, rc->bottom, devColor(dc, br ? br->color : sys), R2_COPYPEN);
   return 1;
 }
 
@@ -486,7 +702,7 @@ int WINAPI FrameRect(HDC hdc, const RECT* rc, HBRUSH hbr) {
   if (!br && reinterpret_cast<uintptr_t>(hbr) > 64) return 0;
   if (br && br->style == BS_NULL) return 1;
   int l = rc->left, t = rc->top, r = rc->right, b = rc->bottom;
-  if (r <= l || b <= t || !prepare(dc)) return 1;
+  if (r <= l || b <= t || !prepareArea(dc, l, t, r, b)) return 1;
   uint32_t c = devColor(dc, br ? br->color : sys);
   fillSpanRect(dc, l, t, r, t + 1, c, R2_COPYPEN);
   fillSpanRect(dc, l, b - 1, r, b, c, R2_COPYPEN);
@@ -497,7 +713,7 @@ int WINAPI FrameRect(HDC hdc, const RECT* rc, HBRUSH hbr) {
 
 COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
   DC* dc = dcOf(hdc);
-  if (!dc || !prepare(dc)) return CLR_INVALID;
+  if (!dc || !prepareArea(dc, x, y, int64_t(x) + 1, int64_t(y) + 1)) return CLR_INVALID;
   Clip clip(dc);
   int64_t ix = int64_t(x) + dc->origin.x(), iy = int64_t(y) + dc->origin.y();
   if (ix < INT32_MIN || ix > INT32_MAX || iy < INT32_MIN || iy > INT32_MAX || !clip.inside(int(ix), int(iy)))
@@ -509,7 +725,7 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
 
 COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
   DC* dc = dcOf(hdc);
-  if (!dc || !prepare(dc)) return CLR_INVALID;
+  if (!dc || !prepareSource(dc)) return CLR_INVALID;
   int64_t ix = int64_t(x) + dc->origin.x(), iy = int64_t(y) + dc->origin.y();
   if (!dc->bounds.contains(int(std::clamp<int64_t>(ix, -1, INT32_MAX)), int(std::clamp<int64_t>(iy, -1, INT32_MAX))))
     return CLR_INVALID;

@@ -87,10 +87,27 @@ struct Font : Object {
 
 struct DC;
 
+// The result of a shrinking SRCCOPY StretchBlt from a bitmap, kept with the
+// bitmap so that the same blit of unchanged pixels is a copy.
+struct BlitCache {
+  uint64_t version = 0;
+  std::array<int, 8> geometry{};  // source x, y, w, h, destination w, h, mirrors
+  int mode = 0;
+  QImage result;  // destination-sized
+};
+
 struct Bitmap : Object {
   QImage image;       // always Format_RGB32
   bool mono = false;  // 1 bit per pixel: pixels are kept black or white
   DC* selectedIn = nullptr;
+  // What is known of the pixels: while uniformKnown, every pixel outside
+  // `dirty` is `uniform`, so whole-bitmap fills and blits need only that
+  // rectangle. version counts changes of the pixels.
+  bool uniformKnown = false;
+  uint32_t uniform = 0;
+  QRect dirty;
+  uint64_t version = 0;
+  std::unique_ptr<BlitCache> cache;
   Bitmap() : Object(HKind::Bitmap) {}
 };
 
@@ -143,7 +160,13 @@ Font* stockFont(int id);
 HDC newDC(std::unique_ptr<DC> dc);  // default state selected
 void freeDC(HDC hdc);
 // Resolves the target and clip; false when there is nothing to draw into.
+// A memory DC's bitmap counts as changed everywhere; prepareArea is for
+// drawing that stays inside [l, r) × [t, b) (DC coordinates), prepareSource
+// for reading only.
 bool prepare(DC* dc);
+bool prepareArea(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b);
+bool prepareSource(DC* dc);
+Bitmap* targetBitmap(DC* dc);  // the memory DC's bitmap, when its pixels can be tracked
 void closePainter(DC* dc);
 extern COLORREF (*sysColorHook)(int);
 

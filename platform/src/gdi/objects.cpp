@@ -2,6 +2,8 @@
 // objects, attributes and device capabilities.
 #include "gdi/gdi_internal.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace gdi {
@@ -74,6 +76,8 @@ Bitmap* makeBitmap(int w, int h, bool mono) {
     return nullptr;
   }
   bm->image.fill(0xFF000000u);  // black, as a defined start
+  bm->uniformKnown = true;
+  bm->uniform = 0xFF000000u;
   bm->mono = mono;
   return bm;
 }
@@ -163,8 +167,48 @@ Brush* brushOf(HBRUSH h, COLORREF* sysColor) {
   return objectOf<Brush>(h, HKind::Brush);
 }
 
-bool prepare(DC* dc) {
+Bitmap* targetBitmap(DC* dc) {
+  if (!dc->memory) return nullptr;
+  Bitmap* bm = bitmapOf(dc->st.bitmap);
+  // An open painter draws without telling: such pixels are never tracked.
+  if (!bm || bm->stock || (dc->painter && dc->painter->isActive())) return nullptr;
+  return bm;
+}
+
+bool prepareSource(DC* dc) {
   if (dc->memory) return refreshMemory(dc);
+  return prepare(dc);
+}
+
+bool prepareArea(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b) {
+  if (!dc->memory) return prepare(dc);
+  refreshMemory(dc);
+  if (Bitmap* bm = targetBitmap(dc)) {
+    ++bm->version;
+    if (bm->uniformKnown) {
+      const QRect all = bm->image.rect();
+      l = std::clamp<int64_t>(l, all.left(), int64_t(all.right()) + 1);
+      r = std::clamp<int64_t>(r, all.left(), int64_t(all.right()) + 1);
+      t = std::clamp<int64_t>(t, all.top(), int64_t(all.bottom()) + 1);
+      b = std::clamp<int64_t>(b, all.top(), int64_t(all.bottom()) + 1);
+      if (l < r && t < b) bm->dirty |= QRect(int(l), int(t), int(r - l), int(b - t));
+    }
+  } else if (Bitmap* any = bitmapOf(dc->st.bitmap)) {
+    ++any->version;
+    any->uniformKnown = false;
+  }
+  return true;
+}
+
+bool prepare(DC* dc) {
+  if (dc->memory) {
+    refreshMemory(dc);
+    if (Bitmap* bm = bitmapOf(dc->st.bitmap)) {
+      ++bm->version;
+      bm->uniformKnown = false;
+    }
+    return true;
+  }
   dc->target = nullptr;
   dc->clip.clear();
   if (!dc->refresh || !dc->refresh(dc)) return false;
@@ -519,6 +563,7 @@ HBITMAP WINAPI CreateBitmap(int w, int h, UINT planes, UINT bpp, const VOID* bit
   Bitmap* bm = makeBitmap(w, h, mono);
   if (!bm) return nullptr;
   if (bits) {
+    bm->uniformKnown = false;
     // Rows are WORD aligned, top row first.
     const uint8_t* p = static_cast<const uint8_t*>(bits);
     int stride = ((w * int(bpp) + 15) / 16) * 2;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 TEST(GdiDraw, ColoursReachTheSurfaceExactly) {
   Canvas c(2, 1);
@@ -176,6 +178,31 @@ TEST(GdiDraw, WidePensAreRoundAndCentred) {
   SelectObject(c.dc, GetStockObject(BLACK_PEN));
   SelectObject(a.dc, GetStockObject(BLACK_PEN));
   DeleteObject(wide);
+}
+
+// A wide polyline is the union of its segments' strokes, whatever the
+// points' density, and a mix other than R2_COPYPEN changes each pixel once.
+TEST(GdiDraw, WidePolylineIsTheUnionOfItsSegments) {
+  std::vector<POINT> dense, runs;
+  for (int i = 0; i < 300; ++i) dense.push_back({10 + i / 5, LONG(40 + 25 * std::sin(i * 0.11) * ((i % 3) - 1))});
+  for (int i = 0; i < 40; ++i) runs.push_back({10 + (i / 4) * 7, LONG(20 + (i % 4 == 3 ? 30 : 0) + i % 2)});
+  runs.push_back(runs.back());  // a repeated point
+  for (int width : {2, 3, 4, 9}) {
+    for (const auto* pts : {&dense, &runs}) {
+      Canvas whole(90, 80), parts(90, 80), mixed(90, 80);
+      HPEN pen = CreatePen(PS_SOLID, width, RGB(0, 0, 0));
+      for (const Canvas* c : {&whole, &parts, &mixed}) SelectObject(c->dc, pen);
+      Polyline(whole.dc, pts->data(), int(pts->size()));
+      for (size_t i = 0; i + 1 < pts->size(); ++i) Polyline(parts.dc, &(*pts)[i], 2);
+      EXPECT_EQ(whole.image(), parts.image()) << "width " << width;
+      SetROP2(mixed.dc, R2_NOT);
+      Polyline(mixed.dc, pts->data(), int(pts->size()));
+      EXPECT_EQ(mixed.count(0), whole.count(0)) << "width " << width;
+      EXPECT_EQ(mixed.count(0xFFFFFF), whole.count(0xFFFFFF)) << "width " << width;
+      for (const Canvas* c : {&whole, &parts, &mixed}) SelectObject(c->dc, GetStockObject(BLACK_PEN));
+      DeleteObject(pen);
+    }
+  }
 }
 
 TEST(GdiDraw, FillRectFrameRectAndPatBlt) {
