@@ -96,6 +96,18 @@ int ScrollPosition(HWND bar)
     return driver::onUi<int>([bar] { return GetScrollPos(bar, SB_CTL); });
 }
 
+void SetClientSize(HWND window, int w, int h)
+{
+    driver::onUi([=] {
+        RECT wr, cr;
+        GetWindowRect(window, &wr);
+        GetClientRect(window, &cr);
+        const int dx = (wr.right - wr.left) - cr.right, dy = (wr.bottom - wr.top) - cr.bottom;
+        MoveWindow(window, 0, 0, w + dx, h + dy, TRUE);
+    });
+    driver::pump();
+}
+
 COLORREF ClientPixel(HWND window, int x, int y)
 {
     const QImage image = driver::capture(window);

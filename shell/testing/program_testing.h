@@ -49,6 +49,9 @@ void Command(HWND frame, int id);
 // Sends a scroll code to the bar's parent as the bar itself does.
 void Scroll(HWND bar, int code, int position = 0);
 int ScrollPosition(HWND bar);
+// Sizes a window so that its client area is w × h, its top-left corner at
+// (0, 0) of its parent, and lets the layer deliver what follows.
+void SetClientSize(HWND window, int w, int h);
 // A pixel of the window's client area as shown on the screen.
 COLORREF ClientPixel(HWND window, int x, int y);
 
