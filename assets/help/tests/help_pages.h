@@ -26,6 +26,7 @@ inline const std::vector<ProgramPage>& programPages() {
       {"Talvaro4_02b_HarmonicSyn", "Talvaro3_HELP", "Talvaro4_02b_HarmonicSyn.html"},
       {"Talvaro4_03a_LinearTune", "Talvaro3_HELP", "Talvaro4_03a_LinearTune.html"},
       {"Talvaro4_03b_LoopGain", "Kestrune_LoopGain", "Talvaro4_03b_LoopGain.html"},
+      {"Talvaro4_15a_FlowLoop", "Talvaro3_HELP", "Talvaro4_15a_FlowLoop.html"},
   };
   return pages;
 }
