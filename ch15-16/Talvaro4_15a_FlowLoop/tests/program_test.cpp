@@ -152,6 +152,8 @@ struct SettingsCase {
     int heartRate, interval;
 };
 
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
+
 class FlowSettings : public ::testing::TestWithParam<SettingsCase> {};
 
 TEST_P(FlowSettings, ComeBackInTheirPlacesClampedToTheirControls)
@@ -241,6 +243,12 @@ TEST(FlowProgram, ASpeedChangeWhilePausedStartsWithTheFirstTickAfterResuming)
         EXPECT_EQ(Ui(TickCount), 3);
         EXPECT_EQ(Ui(ActiveInterval), 50);
         EXPECT_EQ(driver::runTicks(4), 200u);
+
+        // Only the space bar's own key messages toggle: a mouse move with the
+        // first X button held (wParam 32) does not.
+        driver::onUi([] { PostMessageA(ChildWindows[2], WM_MOUSEMOVE, MK_XBUTTON1, MAKELPARAM(50, 50)); });
+        driver::pump();
+        EXPECT_FALSE(Ui(Paused));
 
         // The heart rate bar: the read-out and the count at once.
         progtest::Scroll(PanelControl(IdHeartRateBar), SB_THUMBPOSITION, 8);
@@ -436,6 +444,18 @@ TEST(FlowProgram, ThePausedCursorStandsInBothPlotsAndReadsOnlyInsideTheTraces)
             EXPECT_FALSE(driver::onUi<bool>([&idx] { return CursorPoint(PressureLayout.pw, &idx); })) << x;
         }
 
+        // pw 1000: dx 0 reads point 0 at time zero, dx 999 point 3996.
+        progtest::SetClientSize(pressures, 1334, 840);
+        driver::onUi([pressures] { BringWindowToTop(pressures); });
+        ASSERT_EQ(Ui(PressureLayout.pw), 1000);
+        const int x0 = Ui(PressureLayout.x0);
+        for (auto [dx, point] : {std::pair{0, 0}, std::pair{999, 3996}}) {
+            driver::mouseMove(pressures, x0 + dx, 300);
+            driver::pump();
+            EXPECT_TRUE(driver::onUi<bool>([&idx] { return CursorPoint(PressureLayout.pw, &idx); }));
+            EXPECT_EQ(idx, point);
+        }
+
         // Plots of one pixel: moves and paints do nothing harmful.
         progtest::SetClientSize(pressures, 1, 1);
         progtest::SetClientSize(flows, 1, 1);
@@ -447,4 +467,21 @@ TEST(FlowProgram, ThePausedCursorStandsInBothPlotsAndReadsOnlyInsideTheTraces)
         driver::runTicks(3);
         EXPECT_EQ(Ui(TickCount), 23);
     });
+}
+
+TEST(FlowProgram, ExitWithAChildActiveEndsTheProgramCleanly)
+{
+    Prepare(nullptr);
+    const driver::RunResult r = progtest::Run(&WinMain, [] {
+        driver::runTicks(2);
+        driver::clickNonClient(Child(2), HTCAPTION);
+        EXPECT_EQ(driver::onUi<HWND>([] {
+                      return reinterpret_cast<HWND>(SendMessageA(MdiClient, WM_MDIGETACTIVE, 0, 0));
+                  }),
+                  Child(2));
+        progtest::Command(Ui(FrameWindow), 133);
+        EXPECT_FALSE(driver::onUi<bool>([] { return IsWindow(FrameWindow) != FALSE; }));
+    });
+    EXPECT_FALSE(r.endedByDriver);
+    EXPECT_FALSE(progtest::FileExists(SettingsName));
 }
