@@ -86,14 +86,7 @@ LRESULT CALLBACK MdiCardiovascularSystemDiagramChildProc(HWND hwnd, UINT msg, WP
         PictureResize(hwnd, Diagram);
         return 0;
     case WM_PAINT:
-        if (HDC overlay = PictureOverlay(Diagram)) {
-            HGDIOBJ pen = SelectObject(overlay, GetStockObject(BLACK_PEN));
-            HGDIOBJ brush = SelectObject(overlay, GetStockObject(WHITE_BRUSH));
-            DrawOverlay(overlay);
-            SelectObject(overlay, pen);
-            SelectObject(overlay, brush);
-        }
-        PicturePaint(hwnd, Diagram);
+        PaintPictureWindow(hwnd, Diagram, &DrawOverlay);
         return 0;
     case WM_MDIACTIVATE:
         return ChildMenuSwitch(hwnd, lParam);

@@ -57,24 +57,34 @@ struct Runs {
     int red = 0, grey = 0, black = 0, yellow = 0, other = 0;
     int Total() const { return red + grey + black + yellow + other; }
 };
+void Count(Runs& r, QRgb p)
+{
+    p &= 0xFFFFFF;
+    if (p == 0xFFFFFF)
+        return;
+    if (p == 0xFF0000)
+        ++r.red;
+    else if (p == 0x888888)
+        ++r.grey;
+    else if (p == 0x000000)
+        ++r.black;
+    else if (p == 0xFFFF00)
+        ++r.yellow;
+    else
+        ++r.other;
+}
 Runs RowRuns(const QImage& image, int y, int x0, int x1)
 {
     Runs r;
-    for (int x = x0; x <= x1; ++x) {
-        const QRgb p = image.pixel(x, y) & 0xFFFFFF;
-        if (p == 0xFFFFFF)
-            continue;
-        if (p == 0xFF0000)
-            ++r.red;
-        else if (p == 0x888888)
-            ++r.grey;
-        else if (p == 0x000000)
-            ++r.black;
-        else if (p == 0xFFFF00)
-            ++r.yellow;
-        else
-            ++r.other;
-    }
+    for (int x = x0; x <= x1; ++x)
+        Count(r, image.pixel(x, y));
+    return r;
+}
+Runs ColumnRuns(const QImage& image, int x, int y0, int y1)
+{
+    Runs r;
+    for (int y = y0; y <= y1; ++y)
+        Count(r, image.pixel(x, y));
     return r;
 }
 
@@ -327,19 +337,10 @@ TEST(FlowProgram, DiagramDrawsEachArteryByItsChoices)
         EXPECT_EQ(brain.red, 13);
         EXPECT_EQ(brain.black, 8);
         // Portal, all "Normal": grey, 10 pixels, lumen 8 (a column across y 900).
-        Runs portal;
-        for (int y = 880; y <= 920; ++y) {
-            const QRgb p = image.pixel(370, y) & 0xFFFFFF;
-            if (p == 0xFF0000)
-                ++portal.red;
-            else if (p == 0x888888)
-                ++portal.grey;
-            else if (p != 0xFFFFFF)
-                ++portal.other;
-        }
+        const Runs portal = ColumnRuns(image, 370, 880, 920);
         EXPECT_EQ(portal.red, 8);
         EXPECT_EQ(portal.grey, 2);
-        EXPECT_EQ(portal.other, 0);
+        EXPECT_EQ(portal.Total(), 10);
 
         // The lower part, moved into view: the renal artery ("Constricted",
         // "Compliant": yellow 7, lumen 5) and the ellipse, 14 pixels wide
@@ -351,16 +352,10 @@ TEST(FlowProgram, DiagramDrawsEachArteryByItsChoices)
         });
         driver::pump();
         image = ClientImage(diagram);
-        Runs renal;
-        for (int y = 1020; y <= 1060; ++y) {
-            const QRgb p = image.pixel(370, y) & 0xFFFFFF;
-            if (p == 0xFF0000)
-                ++renal.red;
-            else if (p == 0xFFFF00)
-                ++renal.yellow;
-        }
+        const Runs renal = ColumnRuns(image, 370, 1020, 1060);
         EXPECT_EQ(renal.red, 5);
         EXPECT_EQ(renal.yellow, 2);
+        EXPECT_EQ(renal.Total(), 7);
         int peach = 0;
         for (int x = 80; x <= 130; ++x)
             peach += (image.pixel(x, 1475) & 0xFFFFFF) == 0xFFC8AE ? 1 : 0;
