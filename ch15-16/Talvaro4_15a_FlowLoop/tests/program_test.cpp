@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -479,4 +480,39 @@ TEST(FlowProgram, ExitWithAChildActiveEndsTheProgramCleanly)
     });
     EXPECT_FALSE(r.endedByDriver);
     EXPECT_FALSE(progtest::FileExists(SettingsName));
+}
+
+// The overlay is combined with the picture by AND: the picture must be white
+// wherever the vessels and the ellipse are drawn.
+TEST(FlowPicture, IsWhiteWhereverTheDiagramDrawsItsVessels)
+{
+    const QImage picture(QString::fromLocal8Bit(SUITE_FOLDER "/Talvaro3_14a_FlowLoop.bmp"));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GE(picture.width(), 430);
+    EXPECT_GE(picture.height(), 1560);
+    struct Segment {
+        double x0, y0, x1, y1;
+    };
+    const Segment vessels[] = {
+        {330, 580, 420, 700},   {420, 700, 420, 1080},  {224, 510, 224, 260},   {420, 900, 320, 900},
+        {420, 1041, 320, 1041}, {420, 1080, 210, 1550}, {178, 670, 120, 760},   {120, 760, 120, 1500},
+        {180, 528, 180, 260},   {144, 900, 120, 900},   {144, 1041, 120, 1041}, {120, 1500, 120, 1045},
+    };
+    auto nearVessel = [&](int x, int y) {
+        for (const Segment& s : vessels) {
+            const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+            double t = ((x - s.x0) * dx + (y - s.y0) * dy) / (dx * dx + dy * dy);
+            t = t < 0 ? 0 : t > 1 ? 1 : t;
+            if (std::hypot(x - s.x0 - t * dx, y - s.y0 - t * dy) <= 12)
+                return true;
+        }
+        return false;
+    };
+    int dark = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if ((nearVessel(x, y) || (x >= 90 && x <= 120 && y >= 1395 && y <= 1555)) &&
+                (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                ++dark;
+    EXPECT_EQ(dark, 0);
 }
