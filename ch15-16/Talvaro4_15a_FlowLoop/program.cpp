@@ -80,10 +80,9 @@ static void InitialValues()
         rp = 65189864702.67888;
 }
 
-// The panel has set HR and the design while it was created.
+// The panel has set HR, the beat count and the design while it was created.
 static void DerivedValues()
 {
-    SetHeartRate(HeartRatePosition);
     FillSourcePressure();
 }
 

@@ -107,7 +107,7 @@ QImage ClientImage(HWND window)
 TEST(FlowProgram, FirstStartRunsAtTheDefaultsAndSavesThem)
 {
     Prepare(nullptr);
-    progtest::Run(&WinMain, [] {
+    const driver::RunResult r = progtest::Run(&WinMain, [] {
         HWND frame = Ui(FrameWindow);
         EXPECT_EQ(driver::textOf(frame),
                   "Biomedical Engineering Teaching Suite, Edition 4 [Chapter 15]: Program 15- Systemic Blood Flow");
@@ -151,7 +151,11 @@ TEST(FlowProgram, FirstStartRunsAtTheDefaultsAndSavesThem)
         driver::runTicks(16);
         driver::saveOnFailure(frame, "flowloop_frame");
         progtest::Command(frame, 141);
+        // The close box closes every child, then the frame.
+        driver::clickNonClient(frame, HTCLOSE);
+        EXPECT_FALSE(driver::onUi<bool>([] { return IsWindow(FrameWindow) != FALSE; }));
     });
+    EXPECT_FALSE(r.endedByDriver);
     EXPECT_EQ(progtest::ReadFile(SettingsName), "1\r\n1\r\n1\t1\r\n1\t1\r\n1\t1\r\n1\t1\r\n1\r\n");
 }
 
