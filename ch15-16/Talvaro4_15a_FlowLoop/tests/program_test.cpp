@@ -137,17 +137,29 @@ TEST(FlowProgram, FirstStartRunsAtTheDefaultsAndSavesThem)
         EXPECT_EQ(driver::runTicks(3), 1500u);
         EXPECT_EQ(Ui(TickCount), 4);
 
-        // The four equal columns, again after a child was moved.
+        // The four equal columns, again after a child was moved: by Tile, and
+        // by a move of the frame.
+        auto expectColumns = [] {
+            const RECT client = driver::clientRect(Ui(MdiClient));
+            for (int i = 0; i < 4; ++i) {
+                const RECT r = RectInParent(Child(i));
+                EXPECT_EQ(r.left, i * client.right / 4) << i;
+                EXPECT_EQ(r.top, 0);
+                EXPECT_EQ(r.right - r.left, client.right / 4);
+                EXPECT_EQ(r.bottom - r.top, client.bottom);
+            }
+        };
         driver::onUi([] { MoveWindow(ChildWindows[2], 10, 10, 200, 200, TRUE); });
         progtest::Command(frame, 4011);
-        const RECT client = driver::clientRect(Ui(MdiClient));
-        for (int i = 0; i < 4; ++i) {
-            const RECT r = RectInParent(Child(i));
-            EXPECT_EQ(r.left, i * client.right / 4) << i;
-            EXPECT_EQ(r.top, 0);
-            EXPECT_EQ(r.right - r.left, client.right / 4);
-            EXPECT_EQ(r.bottom - r.top, client.bottom);
-        }
+        expectColumns();
+        driver::onUi([frame] {
+            MoveWindow(ChildWindows[1], 30, 40, 300, 200, TRUE);
+            RECT w;
+            GetWindowRect(frame, &w);
+            MoveWindow(frame, 20, 10, w.right - w.left - 100, w.bottom - w.top - 60, TRUE);
+        });
+        driver::pump();
+        expectColumns();
         driver::runTicks(16);
         driver::saveOnFailure(frame, "flowloop_frame");
         progtest::Command(frame, 141);
