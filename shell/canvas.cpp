@@ -142,3 +142,15 @@ void PicturePaint(HWND hwnd, PictureBackdrop& b, bool withOverlay)
         BitBlt(dc, 0, 0, b.clientWidth, b.clientHeight, b.composeDC, 0, 0, SRCCOPY);
     EndPaint(hwnd, &ps);
 }
+
+void PaintPictureWindow(HWND hwnd, PictureBackdrop& b, void (*drawOverlay)(HDC overlay))
+{
+    if (HDC overlay = PictureOverlay(b)) {
+        HGDIOBJ pen = SelectObject(overlay, GetStockObject(BLACK_PEN));
+        HGDIOBJ brush = SelectObject(overlay, GetStockObject(WHITE_BRUSH));
+        drawOverlay(overlay);
+        SelectObject(overlay, pen);
+        SelectObject(overlay, brush);
+    }
+    PicturePaint(hwnd, b);
+}

@@ -17,6 +17,7 @@
 // (or PictureCreate again, which releases first). In WM_PAINT:
 //     if (HDC ov = PictureOverlay(backdrop)) { ... draw in picture pixels ... }
 //     PicturePaint(hwnd, backdrop);
+// or, with the marks in a function of their own, PaintPictureWindow.
 // The overlay is combined with the picture by AND, so white leaves the
 // picture unchanged. Without a picture (or with a 0 × 0 client) PictureOverlay
 // returns NULL and PicturePaint only validates the window.
@@ -69,3 +70,8 @@ void PictureResize(HWND hwnd, PictureBackdrop& backdrop);
 HDC PictureOverlay(PictureBackdrop& backdrop);
 // withOverlay false: the picture alone (windows without an overlay).
 void PicturePaint(HWND hwnd, PictureBackdrop& backdrop, bool withOverlay = true);
+// The whole WM_PAINT of a diagram window: the overlay cleared white and
+// drawn by drawOverlay (in picture pixels, with the black pen and the white
+// brush selected first and the overlay's own put back after), then
+// PicturePaint. Without a picture drawOverlay is not called.
+void PaintPictureWindow(HWND hwnd, PictureBackdrop& backdrop, void (*drawOverlay)(HDC overlay));

@@ -71,14 +71,7 @@ LRESULT CALLBACK MdiMeasurementDiagramChildProc(HWND hwnd, UINT msg, WPARAM wPar
         PictureResize(hwnd, Diagram);
         return 0;
     case WM_PAINT:
-        if (HDC overlay = PictureOverlay(Diagram)) {
-            HGDIOBJ pen = SelectObject(overlay, GetStockObject(BLACK_PEN));
-            HGDIOBJ brush = SelectObject(overlay, GetStockObject(WHITE_BRUSH));
-            DrawOverlay(overlay);
-            SelectObject(overlay, pen);
-            SelectObject(overlay, brush);
-        }
-        PicturePaint(hwnd, Diagram);
+        PaintPictureWindow(hwnd, Diagram, &DrawOverlay);
         return 0;
     case WM_COMMAND:
         return 0;
