@@ -128,52 +128,53 @@ void PaintSignals(HWND hwnd, Plot& p)
     EndPlot(hwnd, p, ps, dc, oldFont, oldPen);
 }
 
-// ------------------------------------------------------------------ 4.Online Demodulation
+// ------------------------------------------------------------------ 4 and 6, the estimates
+// One panel of half the height over its base line at 8H/10; ys fills the y
+// coordinates of the trace (or leaves them).
+void PaintEstimate(HWND hwnd, Plot& p, POINT* points, int count, void (*ys)(POINT*, int y0, int ph))
+{
+    PAINTSTRUCT ps;
+    HGDIOBJ oldFont, oldPen;
+    HDC dc = BeginPlot(hwnd, p, ps, &oldFont, &oldPen);
+    const int ph = p.H / 2, y0 = 8 * p.H / 10;
+    Axes(dc, p, y0, ph, "Estimated Signal", "15N", p.x0 - 3 * p.cw);
+    Ticks(dc, p, y0, ph);
+    ys(points, y0, ph);
+    SelectObject(dc, BlackPen0);
+    Polyline(dc, points, count);
+    EndPlot(hwnd, p, ps, dc, oldFont, oldPen);
+}
+
 Plot OnlinePlot;
 
 void SizeOnline(Plot& p) { SetXs(p, OnlinePoints); }
 
-void PaintOnline(HWND hwnd, Plot& p)
+// The chosen online estimate; other methods keep the points of the last
+// paint (y = 0 at start).
+void OnlineYs(POINT* points, int y0, int ph)
 {
-    PAINTSTRUCT ps;
-    HGDIOBJ oldFont, oldPen;
-    HDC dc = BeginPlot(hwnd, p, ps, &oldFont, &oldPen);
-    const int ph = p.H / 2, y0 = 8 * p.H / 10;
-    Axes(dc, p, y0, ph, "Estimated Signal", "15N", p.x0 - 3 * p.cw);
-    Ticks(dc, p, y0, ph);
-    const int n = RingLength - 1;
     if (OnlineMethod == 2) {
-        for (int i = 0; i < n; ++i)
-            OnlinePoints[i].y = y0 - PixelFromDouble(LowpassRing[Q(i)] * ph * 10);
+        for (int i = 0; i < RingLength - 1; ++i)
+            points[i].y = y0 - PixelFromDouble(LowpassRing[Q(i)] * ph * 10);
     } else if (OnlineMethod == 1) {
-        for (int i = 0; i < n; ++i)
-            OnlinePoints[i].y = y0 - PixelFromDouble(FlatRateRing[Q(i)] * ph / 10);
+        for (int i = 0; i < RingLength - 1; ++i)
+            points[i].y = y0 - PixelFromDouble(FlatRateRing[Q(i)] * ph / 10);
     }
-    // Other methods keep the points of the last paint (y = 0 at start).
-    SelectObject(dc, BlackPen0);
-    Polyline(dc, OnlinePoints, n);
-    EndPlot(hwnd, p, ps, dc, oldFont, oldPen);
 }
 
-// ------------------------------------------------------------------ 6.Offline Demodulation
+void PaintOnline(HWND hwnd, Plot& p) { PaintEstimate(hwnd, p, OnlinePoints, RingLength - 1, &OnlineYs); }
+
 Plot OfflinePlot;
 
 void SizeOffline(Plot& p) { SetXs(p, OfflinePoints); }
 
-void PaintOffline(HWND hwnd, Plot& p)
+void OfflineYs(POINT* points, int y0, int ph)
 {
-    PAINTSTRUCT ps;
-    HGDIOBJ oldFont, oldPen;
-    HDC dc = BeginPlot(hwnd, p, ps, &oldFont, &oldPen);
-    const int ph = p.H / 2, y0 = 8 * p.H / 10;
-    Axes(dc, p, y0, ph, "Estimated Signal", "15N", p.x0 - 3 * p.cw);
-    Ticks(dc, p, y0, ph);
     for (int i = 0; i < RingLength; ++i)
-        OfflinePoints[i].y = y0 - PixelFromDouble(OfflineEstimate[i] * ph / 15);
-    SelectObject(dc, BlackPen0);
-    Polyline(dc, OfflinePoints, RingLength);
-    EndPlot(hwnd, p, ps, dc, oldFont, oldPen);
+        points[i].y = y0 - PixelFromDouble(OfflineEstimate[i] * ph / 15);
 }
+
+void PaintOffline(HWND hwnd, Plot& p) { PaintEstimate(hwnd, p, OfflinePoints, RingLength, &OfflineYs); }
 
 // The idioms of the three plots; window 3 also passes sizing on.
 LRESULT PlotProc(Plot& p, void (*size)(Plot&), void (*paint)(HWND, Plot&), bool passSizing, HWND hwnd, UINT msg,

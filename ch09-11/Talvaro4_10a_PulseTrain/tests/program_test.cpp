@@ -68,6 +68,10 @@ TEST(NerveFiringProgram, FirstStartTilesThenTileGivesTheFixedLayoutAndSaveWrites
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, "Debug");
         EXPECT_EQ(boxes[0].text, "Image Error");
+        driver::runTicks(1);
+        const RECT pictureClient = driver::clientRect(Child(4));
+        for (int y = 3; y < pictureClient.bottom; y += 41)
+            EXPECT_EQ(progtest::ClientPixel(Child(4), pictureClient.right / 2, y), 0xFFFFFFu) << y;
 
         // The layer's tiling: 1 over 2, 3 over 4, 5 over 6, in three columns.
         for (int c = 0; c < 3; ++c) {
@@ -81,6 +85,7 @@ TEST(NerveFiringProgram, FirstStartTilesThenTileGivesTheFixedLayoutAndSaveWrites
 
         // The missing file: 320 ms, no online radio, flat offline, bars at their lowest.
         EXPECT_EQ(driver::runTicks(1), 320u);
+        EXPECT_EQ(Ui(TickCount), 1);
         EXPECT_FALSE(progtest::Checked(DemodulationControl(IdOnlineFlat)));
         EXPECT_FALSE(progtest::Checked(DemodulationControl(IdOnlineLowpass)));
         EXPECT_TRUE(progtest::Checked(DemodulationControl(IdOfflineFlat)));
@@ -170,7 +175,7 @@ TEST(NerveFiringProgram, BarsCoupleOnEveryScrollMessage)
 {
     progtest::FreshDirectory(SettingsName, "0\n10\n0\n2\n10\n10\n10\n1\n0\n0\n");
     progtest::Run(&WinMain, [] {
-        // A saved view of 2 checks the spikes view; the plot keeps its points.
+        // A saved view of 2 checks the spikes view; the plot keeps its points (below).
         EXPECT_TRUE(progtest::Checked(StimulusControl(IdSpikesView)));
         HWND mean = StimulusControl(IdMeanForceBar), amplitude = StimulusControl(IdAmplitudeBar);
         // Mean force 1.0 N, amplitude to 4.0 N: the mean force follows to 3.0 N.
@@ -195,6 +200,8 @@ TEST(NerveFiringProgram, BarsCoupleOnEveryScrollMessage)
         EXPECT_EQ(driver::runTicks(2), 320u + 10u);
         driver::runTicks(200);
         EXPECT_TRUE(std::isfinite(Ui(ForceBarLevel)));
+        // ... and the potential trace keeps its first points, along the top.
+        EXPECT_EQ(Ui(PotentialPoints[1000].y), 0);
 
         // Every bar of the demodulation panel redesigns the filter.
         progtest::Scroll(DemodulationControl(IdCutoffBar), SB_THUMBTRACK, 20);
