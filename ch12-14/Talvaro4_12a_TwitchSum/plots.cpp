@@ -122,6 +122,7 @@ ScreenCanvas Canvas;
 int Cw, Ch, W, H, X0, Pw, Yf, Hf, Ys, Hs;
 HWND TimeBar, GainBar;
 ScrollBarRecord TimeRec, GainRec;
+bool Painted;
 
 void Create(HWND hwnd)
 {
@@ -149,6 +150,13 @@ void Layout(HWND hwnd)
     Hs = H / 9;
     for (int i = 0; i < ChartCount; ++i)
         StimulusPoints[i].x = ForcePoints[i].x = X0 + static_cast<int>(static_cast<int64_t>(i) * Pw / ChartCount);
+    // Until the first block is drawn the history lies on the two baselines
+    // rather than along the window's top edge.
+    if (!Painted)
+        for (int i = 0; i < ChartMaxPoints; ++i) {
+            StimulusPoints[i].y = Ys;
+            ForcePoints[i].y = Yf;
+        }
     PlaceControl(TimeBar, X0 + Ch, H - Ch, W / 4, Ch);
     PlaceControl(GainBar, 0, H / 2, Ch, H / 4);
 }
@@ -200,6 +208,7 @@ void Paint(HWND hwnd)
         StimulusPoints[i].y = Ys - PixelFromDouble(Hs * 0.5 * StimulusBlock[k]);
         ForcePoints[i].y = Yf - PixelFromDouble(Hf * ForceBlock[k] * 0.5 * ChartGain);
     }
+    Painted = true;
     SelectObject(dc, GreenPen0);
     Polyline(dc, StimulusPoints, ChartCount);
     SelectObject(dc, BluePen1);
