@@ -28,6 +28,7 @@ inline const std::vector<ProgramPage>& programPages() {
       {"Talvaro4_03b_LoopGain", "Kestrune_LoopGain", "Talvaro4_03b_LoopGain.html"},
       {"Talvaro4_05a_SpectroMap", "Talvaro3_HELP", "Talvaro4_05a_SpectroMap.html"},
       {"Talvaro4_05b_ScaleBank", "Talvaro3_HELP", "Talvaro4_05b_ScaleBank.html"},
+      {"Talvaro4_12a_TwitchSum", "Talvaro3_HELP", "Talvaro4_12a_TwitchSum.html"},
       {"Talvaro4_16a_ContagionRun", "Talvaro3_HELP", "Talvaro4_16a_ContagionRun.html"},
   };
   return pages;
