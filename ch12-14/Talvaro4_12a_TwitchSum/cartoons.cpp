@@ -41,22 +41,6 @@ void ReleaseCanvas(FixedCanvas& c)
     c = FixedCanvas{};
 }
 
-void ClientSize(HWND hwnd, int& W, int& H)
-{
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    W = rc.right - rc.left;
-    H = rc.bottom - rc.top;
-}
-
-void Line(HDC dc, int x0, int y0, int x1, int y1)
-{
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-}
-
-void Text(HDC dc, int x, int y, const char* s) { TextOutA(dc, x, y, s, static_cast<int>(strlen(s))); }
-
 // ------------------------------------------------------------------ 4.Sarcomere View
 namespace sarcomere {
 constexpr int CanvasW = 2000, CanvasH = 400;

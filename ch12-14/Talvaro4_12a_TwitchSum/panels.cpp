@@ -10,14 +10,6 @@ HWND LengthReadout, LoadReadout, FrequencyReadout, SpeedReadout, SpeedLabel;
 
 namespace {
 
-void ClientSize(HWND hwnd, int& W, int& H)
-{
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    W = rc.right - rc.left;
-    H = rc.bottom - rc.top;
-}
-
 bool IsChecked(HWND button) { return SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 void Check(HWND button, bool on) { SendMessageA(button, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); }
@@ -163,7 +155,7 @@ void Layout(HWND hwnd)
     PlaceControl(SpeedReadout, 13 * W / 24, 7 * H / 10, 5 * Cw, row);
 }
 
-void Command(int id)
+void Command(HWND, int id)
 {
     switch (id) {
     case IdPauseBox:
@@ -221,22 +213,40 @@ void Paint(HWND hwnd)
 }
 }  // namespace control
 
-}  // namespace
+// The procedure of both panels: the child record, layout on every move and
+// size, commands, bars and paint where the panel has them.
+struct PanelHandlers {
+    void (*create)(HWND);
+    void (*layout)(HWND);
+    void (*command)(HWND, int);
+    void (*scroll)(WPARAM, LPARAM);
+    void (*paint)(HWND);
+};
 
-LRESULT CALLBACK MdiMuscleTypeChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT PanelProc(const PanelHandlers& h, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_CREATE:
         ChildRecordCreate(hwnd);
-        type::Create(hwnd);
+        h.create(hwnd);
         return 0;
     case WM_SIZE:
     case WM_MOVE:
         ChildRecordUpdate(hwnd);
-        type::Layout(hwnd);
+        h.layout(hwnd);
+        return 0;
+    case WM_PAINT:
+        if (!h.paint)
+            break;
+        h.paint(hwnd);
         return 0;
     case WM_COMMAND:
-        type::Command(hwnd, LOWORD(wParam));
+        h.command(hwnd, LOWORD(wParam));
+        return 0;
+    case WM_HSCROLL:
+        if (!h.scroll)
+            break;
+        h.scroll(wParam, lParam);
         return 0;
     case WM_MDIACTIVATE:
         return ChildMenuSwitch(hwnd, lParam);
@@ -247,32 +257,17 @@ LRESULT CALLBACK MdiMuscleTypeChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
     return DefMDIChildProcA(hwnd, msg, wParam, lParam);
 }
 
+}  // namespace
+
+LRESULT CALLBACK MdiMuscleTypeChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    static const PanelHandlers handlers = {&type::Create, &type::Layout, &type::Command, nullptr, nullptr};
+    return PanelProc(handlers, hwnd, msg, wParam, lParam);
+}
+
 LRESULT CALLBACK MdiExperimentControlChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    switch (msg) {
-    case WM_CREATE:
-        ChildRecordCreate(hwnd);
-        control::Create(hwnd);
-        return 0;
-    case WM_SIZE:
-    case WM_MOVE:
-        ChildRecordUpdate(hwnd);
-        control::Layout(hwnd);
-        return 0;
-    case WM_PAINT:
-        control::Paint(hwnd);
-        return 0;
-    case WM_COMMAND:
-        control::Command(LOWORD(wParam));
-        return 0;
-    case WM_HSCROLL:
-        control::Scroll(wParam, lParam);
-        return 0;
-    case WM_MDIACTIVATE:
-        return ChildMenuSwitch(hwnd, lParam);
-    case WM_DESTROY:
-        ChildRecordFree(hwnd);
-        break;
-    }
-    return DefMDIChildProcA(hwnd, msg, wParam, lParam);
+    static const PanelHandlers handlers = {&control::Create, &control::Layout, &control::Command, &control::Scroll,
+                                           &control::Paint};
+    return PanelProc(handlers, hwnd, msg, wParam, lParam);
 }

@@ -28,22 +28,6 @@ int WorkingPointIndex(double L)
 
 namespace {
 
-void ClientSize(HWND hwnd, int& W, int& H)
-{
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    W = rc.right - rc.left;
-    H = rc.bottom - rc.top;
-}
-
-void Text(HDC dc, int x, int y, const char* s) { TextOutA(dc, x, y, s, static_cast<int>(strlen(s))); }
-
-void Line(HDC dc, int x0, int y0, int x1, int y1)
-{
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-}
-
 // ------------------------------------------------------------------ 3.Length-Tension Properties
 namespace lengthtension {
 ScreenCanvas Canvas;

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <string.h>
+
 #include <cstdint>
 
 #include "signal_filters.h"
@@ -129,6 +131,21 @@ enum {
     IdTimeWindowBar = 5042,
     IdGainBar = 5043,
 };
+
+// Small drawing helpers of the program's windows.
+inline void ClientSize(HWND hwnd, int& W, int& H)
+{
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    W = rc.right - rc.left;
+    H = rc.bottom - rc.top;
+}
+inline void Line(HDC dc, int x0, int y0, int x1, int y1)
+{
+    MoveToEx(dc, x0, y0, nullptr);
+    LineTo(dc, x1, y1);
+}
+inline void Text(HDC dc, int x, int y, const char* s) { TextOutA(dc, x, y, s, static_cast<int>(strlen(s))); }
 
 // Drawing tools kept by the frame.
 extern HFONT Times64Thin, Times96Thin, Arial12, Arial16, PauseFont16;
