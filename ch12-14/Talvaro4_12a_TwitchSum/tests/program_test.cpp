@@ -276,6 +276,14 @@ TEST(MuscleProgram, IsotonicLoadOnThePanelSettlesTheLengthAndIsometricKeepsIt)
     progtest::Run(&WinMain, [] {
         // 50 mm, the top of the length bar: the working point takes the last point.
         driver::runTicks(2);
+        driver::pump();
+        HWND plot = Child(2);
+        const RECT rc = driver::clientRect(plot);
+        const int pw = 3 * rc.right / 4, ph = 2 * rc.bottom / 3, x0 = rc.right / 8, y0 = 9 * rc.bottom / 10;
+        const int y = y0 - static_cast<int>(ph * Ui(PassiveCurve[CurvePoints - 1]));
+        driver::saveOnFailure(plot, "twitchsum_working_point");
+        EXPECT_EQ(progtest::ClientPixel(plot, x0 + pw, (y0 + y) / 2), 0x888888u);
+        EXPECT_EQ(progtest::ClientPixel(plot, x0 + 10, y), 0x888888u);
         progtest::ClickCentre(ExperimentControl(IdStimulate));
         driver::runTicks(2);
         progtest::ClickCentre(ExperimentControl(IdIsotonic));
