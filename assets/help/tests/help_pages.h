@@ -35,6 +35,7 @@ inline const std::vector<ProgramPage>& programPages() {
       {"Talvaro4_07b_HeartVector", "Talvaro3_HELP", "Talvaro4_07b_HeartVector.html"},
       {"Talvaro4_07c_StrideView", "Talvaro3_HELP", "Talvaro4_07c_StrideView.html"},
       {"Talvaro4_10a_PulseTrain", "Talvaro3_HELP", "Talvaro4_10a_PulseTrain.html"},
+      {"Talvaro4_12a_TwitchSum", "Talvaro3_HELP", "Talvaro4_12a_TwitchSum.html"},
       {"Talvaro4_15a_FlowLoop", "Talvaro3_HELP", "Talvaro4_15a_FlowLoop.html"},
       {"Talvaro4_16a_ContagionRun", "Talvaro3_HELP", "Talvaro4_16a_ContagionRun.html"},
   };
