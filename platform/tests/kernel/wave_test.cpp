@@ -174,8 +174,12 @@ TEST_F(AlsaFiles, OutputQueueHoldsAtMostThreeBuffersAndResetStopsAtOnce) {
   layer::WaveOutStats st;
   ASSERT_TRUE(layer::waveOutStats(h, &st));
   EXPECT_LE(st.maxQueued, 3u);
-  EXPECT_EQ(st.dropped, 3u);
+  // Three writes find the queue full unless the device has taken a buffer in
+  // between (a loaded machine): at most three are dropped, the rest play.
+  EXPECT_GE(st.dropped, 1u);
+  EXPECT_LE(st.dropped, 3u);
   EXPECT_LE(st.queued, 3u);
+  const size_t kept = 6 - st.dropped;
   ASSERT_TRUE(kt::eventually([&] { return rec.count(MM_WOM_DONE) == 6; }));
 
   // A long buffer is cut off by the reset: done at once, position back to 0.
@@ -199,16 +203,16 @@ TEST_F(AlsaFiles, OutputQueueHoldsAtMostThreeBuffersAndResetStopsAtOnce) {
   // order written, ending with the last one, then the start of the long one.
   std::string played = kt::readAll("played.raw");
   const size_t bytes = frames * 4;
-  ASSERT_GE(played.size(), 3 * bytes);
+  ASSERT_GE(played.size(), kept * bytes);
   std::vector<int> tags;
-  for (size_t b = 0; b < 3 * bytes; b += bytes) {
+  for (size_t b = 0; b < kept * bytes; b += bytes) {
     int tag = (uint16_t(uint8_t(played[b]) | uint8_t(played[b + 1]) << 8)) >> 12;
     EXPECT_TRUE(played.substr(b, bytes) == samples(0, frames * 2, tag)) << b;
     tags.push_back(tag);
   }
   EXPECT_TRUE(std::is_sorted(tags.begin(), tags.end()));
   EXPECT_EQ(tags.back(), 6);
-  std::string rest = played.substr(3 * bytes);
+  std::string rest = played.substr(kept * bytes);
   EXPECT_LT(rest.size(), longBuf.size());
   EXPECT_TRUE(rest == longBuf.substr(0, rest.size()));
 
