@@ -2,6 +2,7 @@
 #include "canvas.h"
 
 #include <stdio.h>
+#include <string.h>
 
 // A memory DC with its bitmap: the DC gets its own bitmap back, both are deleted.
 static void ReleaseSurface(HDC& dc, HBITMAP& bitmap, HGDIOBJ& previous)
@@ -153,4 +154,15 @@ void PaintPictureWindow(HWND hwnd, PictureBackdrop& b, void (*drawOverlay)(HDC o
         SelectObject(overlay, brush);
     }
     PicturePaint(hwnd, b);
+}
+
+void PlotText(HDC dc, int x, int y, const char* text)
+{
+    TextOutA(dc, x, y, text, static_cast<int>(strlen(text)));
+}
+
+void PlotLine(HDC dc, int x0, int y0, int x1, int y1)
+{
+    MoveToEx(dc, x0, y0, nullptr);
+    LineTo(dc, x1, y1);
 }

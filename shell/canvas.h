@@ -25,6 +25,12 @@
 
 #include <windows.h>
 
+// The two drawing steps of every plot: a C string at (x, y) with the DC's
+// font, and a line from (x0, y0) to (x1, y1) with its pen (the end point left
+// out, as LineTo does).
+void PlotText(HDC dc, int x, int y, const char* text);
+void PlotLine(HDC dc, int x0, int y0, int x1, int y1);
+
 struct ScreenCanvas {
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;

@@ -40,11 +40,6 @@ void Layout(HWND hwnd)
         PointX[i] = X0 + i * Pw / InputOutputRingLength;
 }
 
-void Text(HDC dc, int x, int y, const char* s)
-{
-    TextOutA(dc, x, y, s, static_cast<int>(strlen(s)));
-}
-
 double Sample(const double* ring, int64_t i)
 {
     return ring ? ring[Mod(i + 32 * TickCount, InputOutputRingLength)] : 0.0;
@@ -60,9 +55,9 @@ void DrawAxis(HDC dc, int y, const char* name)
     char buf[64];
     snprintf(buf, sizeof buf, "%f s", 4.0);
     TextOutA(dc, X0 + Pw - 2 * Cw, y + 5, buf, 3);
-    Text(dc, X0 - 2 * Cw, y - B / 2 - Ch, "+1 ");
-    Text(dc, X0 - 2 * Cw, y - Ch / 2, "0");
-    Text(dc, 5, y - B / 4, name);
+    PlotText(dc, X0 - 2 * Cw, y - B / 2 - Ch, "+1 ");
+    PlotText(dc, X0 - 2 * Cw, y - Ch / 2, "0");
+    PlotText(dc, 5, y - B / 4, name);
 }
 
 void DrawTrace(HDC dc, const double* ring, int axis)
@@ -104,13 +99,13 @@ void Paint(HWND hwnd)
         if (G >= 1 && G <= InputOutputRingLength - 1) {
             char buf[64];
             snprintf(buf, sizeof buf, "%5.2f s", G / 256.0);
-            Text(dc, Mx - 2 * Ch, H - 5 * Ch / 4, buf);
+            PlotText(dc, Mx - 2 * Ch, H - 5 * Ch / 4, buf);
             if (Binding.verticalFont)
                 SelectObject(dc, Binding.verticalFont);
             snprintf(buf, sizeof buf, "%5.3f", Sample(Binding.upperRing, G));
-            Text(dc, W - Ch, Yx, buf);
+            PlotText(dc, W - Ch, Yx, buf);
             snprintf(buf, sizeof buf, "%5.3f", Sample(Binding.lowerRing, G));
-            Text(dc, W - Ch, Yy + B / 2, buf);
+            PlotText(dc, W - Ch, Yy + B / 2, buf);
             SelectObject(dc, labelFont);
         }
         SelectObject(dc, Tools.BlackPen);

@@ -20,22 +20,11 @@ static int Trunc(double v)
     return static_cast<int>(SatTrunc(v, -30000, 30000));
 }
 
-static void Line(HDC dc, int x1, int y1, int x2, int y2)
-{
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
-}
-
-static void Text(HDC dc, int x, int y, const char* s)
-{
-    TextOutA(dc, x, y, s, static_cast<int>(strlen(s)));
-}
-
 // Two barbs of the current pen, each ending at the tip.
 static void Arrowhead(HDC dc, POINT tip, double alpha)
 {
-    Line(dc, tip.x - Trunc(5 * std::cos(alpha + 0.5)), tip.y + Trunc(5 * std::sin(alpha + 0.5)), tip.x, tip.y);
-    Line(dc, tip.x - Trunc(5 * std::cos(alpha - 0.5)), tip.y + Trunc(5 * std::sin(alpha - 0.5)), tip.x, tip.y);
+    PlotLine(dc, tip.x - Trunc(5 * std::cos(alpha + 0.5)), tip.y + Trunc(5 * std::sin(alpha + 0.5)), tip.x, tip.y);
+    PlotLine(dc, tip.x - Trunc(5 * std::cos(alpha - 0.5)), tip.y + Trunc(5 * std::sin(alpha - 0.5)), tip.x, tip.y);
 }
 
 static void Marker(HDC dc, POINT p)
@@ -85,14 +74,14 @@ static void TrianglePaint(HWND hwnd)
     const int s = TS, cx1 = TCx1, cx2 = TCx2, cy = TCy;
     const int c = CurrentSample;
 
-    Text(dc, cx1 - s / 2, 2, "Measured Signals");
-    Text(dc, cx2 - s / 3, 2, "Analysis: Calculation of Cardiac Vector");
+    PlotText(dc, cx1 - s / 2, 2, "Measured Signals");
+    PlotText(dc, cx2 - s / 3, 2, "Analysis: Calculation of Cardiac Vector");
 
     for (int y : {TYI, TYII}) {
-        Line(dc, cx1 - s / 2, y, cx1 + s / 2, y);
-        Line(dc, cx1 + s / 2, y - s / 2, cx1 + s / 2, y + s / 2);
+        PlotLine(dc, cx1 - s / 2, y, cx1 + s / 2, y);
+        PlotLine(dc, cx1 + s / 2, y - s / 2, cx1 + s / 2, y + s / 2);
     }
-    Text(dc, cx1 - s / 2, TYI - THb / 2, "Lead I");
+    PlotText(dc, cx1 - s / 2, TYI - THb / 2, "Lead I");
 
     POINT chart[LoopLength];
     POINT markerI, markerII;
@@ -111,25 +100,25 @@ static void TrianglePaint(HWND hwnd)
     markerII = chart[LoopLength - 1];
     SelectObject(dc, RedPen2);
     Marker(dc, markerII);
-    Text(dc, cx1 - s / 2, TYII - THb / 2, "Lead II (drawn inverted)");
+    PlotText(dc, cx1 - s / 2, TYII - THb / 2, "Lead II (drawn inverted)");
 
     for (int k = 0; k < 3; ++k) {
         const double phi = LimbLeadSet[k];
         const int C = Trunc(SideX[k] * s), D = Trunc(SideY[k] * s);
         const int ex = Trunc(std::cos(phi) * s / 2), ey = Trunc(std::sin(phi) * s / 2);
         SelectObject(dc, Tools.LightGreyPen);
-        Line(dc, cx2 + C - 2 * ex, cy - D + 2 * ey, cx2 + C + 2 * ex, cy - D - 2 * ey);
+        PlotLine(dc, cx2 + C - 2 * ex, cy - D + 2 * ey, cx2 + C + 2 * ex, cy - D - 2 * ey);
         SelectObject(dc, Tools.BlackPen);
         const POINT tip = {cx2 + C + ex, cy - D - ey};
-        Line(dc, cx2 + C - ex, cy - D + ey, tip.x, tip.y);
+        PlotLine(dc, cx2 + C - ex, cy - D + ey, tip.x, tip.y);
         Arrowhead(dc, tip, phi);
     }
 
     SelectObject(dc, BluePen1);
     const double sin60 = std::sin(60 * 3.141592653 / 180);
-    Text(dc, cx2 - 2 * Trunc(s / 2) - 20, cy - Trunc(0.57735 * s) - 5, "RA");
-    Text(dc, cx2 + 2 * Trunc(s / 2), cy - Trunc(0.57735 * s) - 5, "LA");
-    Text(dc, cx2 - 5, cy + 2 * Trunc(s / 2 * sin60) + Trunc(0.28868 * s) + 20, "LL");
+    PlotText(dc, cx2 - 2 * Trunc(s / 2) - 20, cy - Trunc(0.57735 * s) - 5, "RA");
+    PlotText(dc, cx2 + 2 * Trunc(s / 2), cy - Trunc(0.57735 * s) - 5, "LA");
+    PlotText(dc, cx2 - 5, cy + 2 * Trunc(s / 2 * sin60) + Trunc(0.28868 * s) + 20, "LL");
 
     const double theta = LoopTheta[c], r = LoopR[c];
     const int vx = Trunc(std::cos(theta) * r * s * 0.5 / 300);
@@ -137,7 +126,7 @@ static void TrianglePaint(HWND hwnd)
     const POINT tip = {cx2 + vx, cy - vy};
     SelectObject(dc, Tools.BlackPen);
     Marker(dc, {cx2, cy});
-    Line(dc, cx2, cy, tip.x, tip.y);
+    PlotLine(dc, cx2, cy, tip.x, tip.y);
     Arrowhead(dc, tip, theta);
 
     SelectObject(dc, Tools.BluePen2);
@@ -145,7 +134,7 @@ static void TrianglePaint(HWND hwnd)
         const double phi = LimbLeadSet[k];
         const double p = std::cos(theta - phi) * r * s * 0.5 / 300;
         const int x = cx2 + Trunc(SideX[k] * s), y = cy - Trunc(SideY[k] * s);
-        Line(dc, x, y, x + Trunc(std::cos(phi) * p), y - Trunc(std::sin(phi) * p));
+        PlotLine(dc, x, y, x + Trunc(std::cos(phi) * p), y - Trunc(std::sin(phi) * p));
     }
 
     SelectObject(dc, Tools.LightGreyPen);
@@ -238,12 +227,12 @@ static void LeadPaint(HWND hwnd)
     SelectObject(dc, GetStockObject(WHITE_BRUSH));
 
     SelectObject(dc, Tools.BlackPen);
-    Line(dc, cx - R / 2, cy, cx + R / 2, cy);
-    Line(dc, cx, cy - R / 2, cx, cy + R / 2);
+    PlotLine(dc, cx - R / 2, cy, cx + R / 2, cy);
+    PlotLine(dc, cx, cy - R / 2, cx, cy + R / 2);
 
     SelectObject(dc, BluePen1);
     const POINT tip = {cx + vx, cy - vy};
-    Line(dc, cx, cy, tip.x, tip.y);
+    PlotLine(dc, cx, cy, tip.x, tip.y);
     Arrowhead(dc, tip, theta);
 
     SelectObject(dc, RedPen2);
@@ -251,12 +240,12 @@ static void LeadPaint(HWND hwnd)
 
     const int lx = Trunc(std::cos(phi) * R * 0.5), ly = Trunc(std::sin(phi) * R * 0.5);
     SelectObject(dc, Tools.GreenPen);
-    Line(dc, cx - lx, cy + ly, cx + lx, cy - ly);
+    PlotLine(dc, cx - lx, cy + ly, cx + lx, cy - ly);
     SelectObject(dc, Tools.BlackPen);
     Arrowhead(dc, {cx + lx, cy - ly}, phi);
 
-    Line(dc, LX0 + R, LY0, LX0, LY0);
-    Line(dc, LX0 + R, LY0 - R / 2, LX0 + R, LY0 + R / 2);
+    PlotLine(dc, LX0 + R, LY0, LX0, LY0);
+    PlotLine(dc, LX0 + R, LY0 - R / 2, LX0 + R, LY0 + R / 2);
 
     double lead[LoopLength];
     for (int i = 0; i < LoopLength; ++i)

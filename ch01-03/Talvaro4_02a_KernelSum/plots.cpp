@@ -33,17 +33,6 @@ void ClientSize(HWND hwnd, int& W, int& H)
     H = rc.bottom - rc.top;
 }
 
-void Text(HDC dc, int x, int y, const char* s)
-{
-    TextOutA(dc, x, y, s, static_cast<int>(strlen(s)));
-}
-
-void Line(HDC dc, int x0, int y0, int x1, int y1)
-{
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-}
-
 HFONT PlotFont(int W)
 {
     return LabelFont(FaceTimes, W >= 600 ? 16 : 12);
@@ -73,18 +62,18 @@ void Paint(HWND hwnd)
     HDC dc = BeginCanvasPaint(hwnd, Canvas, ps);
     HGDIOBJ oldFont = SelectObject(dc, PlotFont(W));
     HGDIOBJ oldPen = SelectObject(dc, Tools.BlackPen2);
-    Line(dc, X0, Y0, X0 + Pw, Y0);
-    Line(dc, X0 + Pw / 2, Y0 - Ph / 2, X0 + Pw / 2, Y0 + Ph / 2);
+    PlotLine(dc, X0, Y0, X0 + Pw, Y0);
+    PlotLine(dc, X0 + Pw / 2, Y0 - Ph / 2, X0 + Pw / 2, Y0 + Ph / 2);
 
     char buf[64];
     snprintf(buf, sizeof buf, "+%d s", 1);
-    Text(dc, X0 + Pw, Y0 + 5, buf);
+    PlotText(dc, X0 + Pw, Y0 + 5, buf);
     snprintf(buf, sizeof buf, "-%d s", 1);
-    Text(dc, X0 - 2 * Font.cw, Y0 + 5, buf);
-    Text(dc, X0 + Pw / 2 - 2 * Font.cw, Y0 - Ph / 2 - Font.ch, "1");
-    Text(dc, X0 + Pw / 2 - 2 * Font.cw, Y0 + Font.ch / 2, "0");
+    PlotText(dc, X0 - 2 * Font.cw, Y0 + 5, buf);
+    PlotText(dc, X0 + Pw / 2 - 2 * Font.cw, Y0 - Ph / 2 - Font.ch, "1");
+    PlotText(dc, X0 + Pw / 2 - 2 * Font.cw, Y0 + Font.ch / 2, "0");
     SelectObject(dc, ItalicTimes16);
-    Text(dc, X0 + 7 * Pw / 16, Y0 - 3 * Ph / 8, "h(t)");
+    PlotText(dc, X0 + 7 * Pw / 16, Y0 - 3 * Ph / 8, "h(t)");
 
     SelectObject(dc, Tools.BlackPen);
     POINT pts[BufferLength];
@@ -126,18 +115,18 @@ void Paint(HWND hwnd)
     HDC dc = BeginCanvasPaint(hwnd, Canvas, ps);
     HGDIOBJ oldFont = SelectObject(dc, PlotFont(W));
     HGDIOBJ oldPen = SelectObject(dc, Tools.BlackPen2);
-    Line(dc, X0, Y0, X0 + Pw, Y0);
-    Line(dc, X0, Y0 - Ph / 2, X0, Y0 + Ph / 2);
+    PlotLine(dc, X0, Y0, X0 + Pw, Y0);
+    PlotLine(dc, X0, Y0 - Ph / 2, X0, Y0 + Ph / 2);
 
     char buf[64];
     snprintf(buf, sizeof buf, "+%d s", 2);
-    Text(dc, X0 + Pw, Y0 + 5, buf);
+    PlotText(dc, X0 + Pw, Y0 + 5, buf);
     snprintf(buf, sizeof buf, "%d", InputAxisLabel);
     const int n = static_cast<int>(strlen(buf));
     TextOutA(dc, X0 - 2 * Font.cw, Y0 - Ph / 2 - Font.ch, buf, n < 3 ? n : 3);
-    Text(dc, X0 - 2 * Font.cw, Y0 + Font.ch / 2, "0");
+    PlotText(dc, X0 - 2 * Font.cw, Y0 + Font.ch / 2, "0");
     SelectObject(dc, ItalicTimes16);
-    Text(dc, X0 - Pw / 16, Y0 - Ph / 4, "x(t)");
+    PlotText(dc, X0 - Pw / 16, Y0 - Ph / 4, "x(t)");
 
     SelectObject(dc, Tools.BlackPen);
     POINT pts[BufferLength];
@@ -187,10 +176,10 @@ void Paint(HWND hwnd)
     HGDIOBJ oldFont = SelectObject(dc, PlotFont(W));
     HGDIOBJ oldPen = SelectObject(dc, Tools.BlackPen2);
 
-    Line(dc, Xc - Pw / 2, Yc, Xc + Pw / 2, Yc);
-    Line(dc, Xc, Yc - Ph / 2, Xc, Yc + Ph / 2);
-    Line(dc, Xo, Yo - Ph2 / 2, Xo, Yo + Ph2 / 2);
-    Line(dc, Xo - Pw2 / 8, Yo, Xo + Pw2, Yo);
+    PlotLine(dc, Xc - Pw / 2, Yc, Xc + Pw / 2, Yc);
+    PlotLine(dc, Xc, Yc - Ph / 2, Xc, Yc + Ph / 2);
+    PlotLine(dc, Xo, Yo - Ph2 / 2, Xo, Yo + Ph2 / 2);
+    PlotLine(dc, Xo - Pw2 / 8, Yo, Xo + Pw2, Yo);
 
     SelectObject(dc, Tools.BlackPen);
     POINT pts[BufferLength];
@@ -207,12 +196,12 @@ void Paint(HWND hwnd)
         Polyline(dc, pts, BufferLength);
     }
     const int xt = X(p + 255);
-    Line(dc, xt, Yc - Ph / 2, xt, Yc + Ph / 2);
+    PlotLine(dc, xt, Yc - Ph / 2, xt, Yc + Ph / 2);
 
     SelectObject(dc, ItalicTimes16);
-    Text(dc, Xc + 2 * (KernelShift * Pw / 512) / 5 + Pw / 64, Yc - Ph / 2 - Font.ch, "h(T)");
-    Text(dc, xt - Pw / 16, Yc - Ph / 2 - Font.ch, "x(t-T)");
-    Text(dc, xt, Yc + Ph / 2, "t");
+    PlotText(dc, Xc + 2 * (KernelShift * Pw / 512) / 5 + Pw / 64, Yc - Ph / 2 - Font.ch, "h(T)");
+    PlotText(dc, xt - Pw / 16, Yc - Ph / 2 - Font.ch, "x(t-T)");
+    PlotText(dc, xt, Yc + Ph / 2, "t");
 
     // The sum of the current position, with its products as stems.
     double stems[BufferLength];
@@ -220,7 +209,7 @@ void Paint(HWND hwnd)
     SelectObject(dc, BlueRamp[0]);
     for (int i = p; i < p + BufferLength; ++i) {
         const int x = X(i - KernelCenter);
-        Line(dc, x, Yc - PixelFromDouble(Ph * stems[i - p] * 0.5), x, Yc);
+        PlotLine(dc, x, Yc - PixelFromDouble(Ph * stems[i - p] * 0.5), x, Yc);
     }
 
     // The output curve up to the position before p; a kernel without width

@@ -39,17 +39,6 @@ HFONT PlotFont(const Plot& p)
     return LabelFont(FaceTimes, p.W > 599 ? 16 : 12);
 }
 
-void Text(HDC dc, int x, int y, const char* s)
-{
-    TextOutA(dc, x, y, s, static_cast<int>(strlen(s)));
-}
-
-void Line(HDC dc, int x0, int y0, int x1, int y1)
-{
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-}
-
 void Circle(HDC dc, int x, int y, int r)
 {
     Ellipse(dc, x - r, y - r, x + r, y + r);
@@ -74,14 +63,14 @@ void Paint(HWND hwnd)
     HDC dc = BeginCanvasPaint(hwnd, P.canvas, ps);
     HGDIOBJ oldFont = SelectObject(dc, PlotFont(P));
     HGDIOBJ oldPen = SelectObject(dc, Tools.BlackPen2);
-    Line(dc, X0, Y0, X0 + Pw, Y0);
-    Line(dc, X0, Y0 - Ph / 2, X0, Y0 + Ph / 2);
+    PlotLine(dc, X0, Y0, X0 + Pw, Y0);
+    PlotLine(dc, X0, Y0 - Ph / 2, X0, Y0 + Ph / 2);
     char buf[64];
-    Text(dc, 2, Y0 - Ph / 4, "h(t)");
+    PlotText(dc, 2, Y0 - Ph / 4, "h(t)");
     snprintf(buf, sizeof buf, "%d s", 2);
-    Text(dc, X0 + Pw - 2 * P.cw, Y0 + 5, buf);
-    Text(dc, X0 - 2 * P.cw, Y0 - Ph / 2 - P.ch, "+1 ");
-    Text(dc, X0 - 2 * P.cw, Y0 - P.ch / 2, "0");
+    PlotText(dc, X0 + Pw - 2 * P.cw, Y0 + 5, buf);
+    PlotText(dc, X0 - 2 * P.cw, Y0 - Ph / 2 - P.ch, "+1 ");
+    PlotText(dc, X0 - 2 * P.cw, Y0 - P.ch / 2, "0");
 
     SelectObject(dc, BlueRamp[1]);
     POINT pts[TableLength];
@@ -126,8 +115,8 @@ void Paint(HWND hwnd)
     for (int i = 0; i < poles && i < 2; ++i) {
         const int x = Cx - Offset(-PoleRe[i]);
         const int y = Cy - Offset(PoleIm[i]);
-        Line(dc, x - 4, y - 4, x + 4, y + 4);
-        Line(dc, x - 4, y + 4, x + 4, y - 4);
+        PlotLine(dc, x - 4, y - 4, x + 4, y + 4);
+        PlotLine(dc, x - 4, y + 4, x + 4, y - 4);
     }
     if (FilterOrder == 1) {
         if (FilterType == FormHighPass)
@@ -152,21 +141,21 @@ void Paint(HWND hwnd)
 
     // Axes use the black pen of width 2, as in every plot.
     SelectObject(dc, Tools.BlackPen2);
-    Line(dc, Cx - S / 2, Cy, Cx + S / 2, Cy);
-    Line(dc, Cx, Cy - S / 2, Cx, Cy + S / 2);
+    PlotLine(dc, Cx - S / 2, Cy, Cx + S / 2, Cy);
+    PlotLine(dc, Cx, Cy - S / 2, Cx, Cy + S / 2);
     char buf[64];
     snprintf(buf, sizeof buf, "%d rad/s", 200);
-    Text(dc, Cx + S / 2 - 2 * P.cw, Cy + 5, buf);
+    PlotText(dc, Cx + S / 2 - 2 * P.cw, Cy + 5, buf);
     snprintf(buf, sizeof buf, "%d rad/s", -200);
-    Text(dc, Cx - 2 * P.cw - S / 2, Cy + 5, buf);
+    PlotText(dc, Cx - 2 * P.cw - S / 2, Cy + 5, buf);
     snprintf(buf, sizeof buf, "%d rad/s", 200);
-    Text(dc, Cx - 5 * P.cw, Cy - S / 2, buf);
+    PlotText(dc, Cx - 5 * P.cw, Cy - S / 2, buf);
     snprintf(buf, sizeof buf, "%d rad/s", -200);
-    Text(dc, Cx - 5 * P.cw, Cy + S / 2, buf);
+    PlotText(dc, Cx - 5 * P.cw, Cy + S / 2, buf);
     SelectObject(dc, VerticalItalicTimes16);
-    Text(dc, Cx + 2, Cy - S / 4, "Imaginary H(s)");
+    PlotText(dc, Cx + 2, Cy - S / 4, "Imaginary H(s)");
     SelectObject(dc, ItalicTimes16);
-    Text(dc, Cx + S / 4, Cy + 2, "Real H(s)");
+    PlotText(dc, Cx + S / 4, Cy + 2, "Real H(s)");
 
     SelectObject(dc, oldPen);
     SelectObject(dc, oldFont);
@@ -199,34 +188,34 @@ void Paint(HWND hwnd)
     HGDIOBJ oldPen = SelectObject(dc, Tools.BlackPen2);
     char buf[64];
 
-    Line(dc, X0, Yg, X0 + Pw, Yg);
-    Line(dc, X0, Yg - B / 2, X0, Yg + B / 2);
+    PlotLine(dc, X0, Yg, X0 + Pw, Yg);
+    PlotLine(dc, X0, Yg - B / 2, X0, Yg + B / 2);
     snprintf(buf, sizeof buf, "+%d dB", 20);
-    Text(dc, X0 - 5 * cw, Yg - B / 2, buf);
-    Text(dc, X0 - 2 * cw, Yg - ch / 2, "0");
+    PlotText(dc, X0 - 5 * cw, Yg - B / 2, buf);
+    PlotText(dc, X0 - 2 * cw, Yg - ch / 2, "0");
     snprintf(buf, sizeof buf, "-%d dB", 20);
-    Text(dc, X0 - 5 * cw, Yg + B / 2 - ch / 2, buf);
-    Text(dc, 5, Yg - B / 4, "Gain");
+    PlotText(dc, X0 - 5 * cw, Yg + B / 2 - ch / 2, buf);
+    PlotText(dc, 5, Yg - B / 4, "Gain");
 
-    Line(dc, X0, Yp - B / 2, X0, Yp + B / 2);
+    PlotLine(dc, X0, Yp - B / 2, X0, Yp + B / 2);
     MoveToEx(dc, X0, Yp, nullptr);
     LineTo(dc, X0 + Pw, Yp);
     LineTo(dc, X0 + Pw, Yp + 5);
     snprintf(buf, sizeof buf, "%4.1f Hz", 100.0);
-    Text(dc, X0 + Pw - 2 * cw, Yg + 5, buf);
-    Text(dc, X0 + Pw - 2 * cw, Yp + 5, buf);
+    PlotText(dc, X0 + Pw - 2 * cw, Yg + 5, buf);
+    PlotText(dc, X0 + Pw - 2 * cw, Yp + 5, buf);
     for (int i = 0; i <= 3; ++i) {
         const int x = X0 + i * Pw / 4;
         snprintf(buf, sizeof buf, "%4.2f Hz", std::pow(10.0, i - 2));
         for (int y : {Yg, Yp}) {
-            Line(dc, x, y, x, y + 5);
-            Text(dc, x + 2, y + 5, buf);
+            PlotLine(dc, x, y, x, y + 5);
+            PlotText(dc, x + 2, y + 5, buf);
         }
     }
-    Text(dc, X0 - 4 * cw, Yp - B / 2, "+180 ");
-    Text(dc, X0 - 2 * cw, Yp - ch / 2, "0");
-    Text(dc, X0 - 4 * cw, Yp + B / 2 - ch / 2, "-180 ");
-    Text(dc, 5, Yp - B / 4, "Phase");
+    PlotText(dc, X0 - 4 * cw, Yp - B / 2, "+180 ");
+    PlotText(dc, X0 - 2 * cw, Yp - ch / 2, "0");
+    PlotText(dc, X0 - 4 * cw, Yp + B / 2 - ch / 2, "-180 ");
+    PlotText(dc, 5, Yp - B / 4, "Phase");
 
     POINT pts[TableLength];
     SelectObject(dc, BlueRamp[2]);
@@ -243,15 +232,15 @@ void Paint(HWND hwnd)
     if (Paused) {
         SelectObject(dc, RedPen1);
         SetTextColor(dc, 0x0000FF);
-        Line(dc, Mx, 0, Mx, H);
+        PlotLine(dc, Mx, 0, Mx, H);
         if (K >= 1 && K <= TableLength - 1) {
             snprintf(buf, sizeof buf, "%5.2f Hz", std::pow(10.0, K / 512.0 * 4 - 2));
-            Text(dc, Mx - 2 * ch, H - 5 * ch / 4, buf);
+            PlotText(dc, Mx - 2 * ch, H - 5 * ch / 4, buf);
             SelectObject(dc, VerticalTimes16);
             snprintf(buf, sizeof buf, "%5.3f dB", GainTable[K]);
-            Text(dc, W - ch, Yg, buf);
+            PlotText(dc, W - ch, Yg, buf);
             snprintf(buf, sizeof buf, "%5.3f degrees", PhaseTable[K] * 180 / 3.141592653);
-            Text(dc, W - ch, Yp + B / 2, buf);
+            PlotText(dc, W - ch, Yp + B / 2, buf);
             SelectObject(dc, labelFont);
         }
         SelectObject(dc, Tools.BlackPen);

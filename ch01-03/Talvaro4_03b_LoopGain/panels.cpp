@@ -10,6 +10,7 @@
 #include "panel.h"
 #include "shell.h"
 #include "tools.h"
+#include "canvas.h"
 
 static void InvalidateChild(int index)
 {
@@ -337,29 +338,23 @@ static void ExperimentLayout(HWND hwnd)
     }
 }
 
-static void Line(HDC dc, int x1, int y1, int x2, int y2)
-{
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
-}
-
 // Arrowheads are two strokes of a pixels.
 static void ArrowRight(HDC dc, int x, int y, int a)
 {
-    Line(dc, x - a, y - a, x, y);
-    Line(dc, x - a, y + a, x, y);
+    PlotLine(dc, x - a, y - a, x, y);
+    PlotLine(dc, x - a, y + a, x, y);
 }
 
 static void ArrowLeft(HDC dc, int x, int y, int a)
 {
-    Line(dc, x + a, y - a, x, y);
-    Line(dc, x + a, y + a, x, y);
+    PlotLine(dc, x + a, y - a, x, y);
+    PlotLine(dc, x + a, y + a, x, y);
 }
 
 static void ArrowUp(HDC dc, int x, int y, int a)
 {
-    Line(dc, x - a, y + a, x, y);
-    Line(dc, x + a, y + a, x, y);
+    PlotLine(dc, x - a, y + a, x, y);
+    PlotLine(dc, x + a, y + a, x, y);
 }
 
 static void ExperimentPaint(HWND hwnd)
@@ -380,24 +375,24 @@ static void ExperimentPaint(HWND hwnd)
     const int jx = W / 16 - 1, jy = 5 * H / 24;
     const int yMid = jy + d / 2;
     TextOutA(dc, W / 48, 5 * H / 24 - H / 32, "x(t)", 4);
-    Line(dc, 5, yMid, jx, yMid);
+    PlotLine(dc, 5, yMid, jx, yMid);
     ArrowRight(dc, jx, yMid, a);
     Ellipse(dc, jx, jy, jx + d, jy + d);
-    Line(dc, jx + d / 4, yMid, jx + 3 * d / 4, yMid);
-    Line(dc, jx + d / 2, jy + d / 4, jx + d / 2, jy + 3 * d / 4);
+    PlotLine(dc, jx + d / 4, yMid, jx + 3 * d / 4, yMid);
+    PlotLine(dc, jx + d / 2, jy + d / 4, jx + d / 2, jy + 3 * d / 4);
 
     // PID controller block.
     Rectangle(dc, W / 4 - 1, H / 8 - 1, W / 2 + 1, H / 8 + H / 3 + 1);
     TextOutA(dc, W / 4, H / 8 - H / 16, " PID controller", 15);
-    Line(dc, jx + d, yMid, W / 4 - 1, yMid);
+    PlotLine(dc, jx + d, yMid, W / 4 - 1, yMid);
     ArrowRight(dc, W / 4 - 1, yMid, a);
 
     // Plant block and output.
     Rectangle(dc, 5 * W / 8, H / 8 - 1, 5 * W / 8 + W / 4, H / 8 - 1 + H / 3);
     TextOutA(dc, 5 * W / 8 + W / 32, H / 6 + H / 8 - 1 - H / 16, " SYSTEM", 7);
-    Line(dc, W / 2 + 1, yMid, 5 * W / 8, yMid);
+    PlotLine(dc, W / 2 + 1, yMid, 5 * W / 8, yMid);
     ArrowRight(dc, 5 * W / 8, yMid, a);
-    Line(dc, 5 * W / 8 + W / 4, yMid, W - 1, yMid);
+    PlotLine(dc, 5 * W / 8 + W / 4, yMid, W - 1, yMid);
     ArrowRight(dc, W - 1, yMid, a);
     TextOutA(dc, 7 * W / 8 + 2, 5 * H / 24, "y(t)", 4);
 
@@ -407,11 +402,11 @@ static void ExperimentPaint(HWND hwnd)
         const int outX = 7 * W / 8 + W / 32;
         Rectangle(dc, fx, fy, fx + fw, fy + fh);
         TextOutA(dc, fx + 2, fy + 2, " FEEDBACK", 9);
-        Line(dc, outX, yMid, outX, fMid);
-        Line(dc, outX, fMid, fx + fw, fMid);
+        PlotLine(dc, outX, yMid, outX, fMid);
+        PlotLine(dc, outX, fMid, fx + fw, fMid);
         ArrowLeft(dc, fx + fw, fMid, a);
-        Line(dc, fx, fMid, jx + d / 2, fMid);
-        Line(dc, jx + d / 2, fMid, jx + d / 2, jy + d);
+        PlotLine(dc, fx, fMid, jx + d / 2, fMid);
+        PlotLine(dc, jx + d / 2, fMid, jx + d / 2, jy + d);
         ArrowUp(dc, jx + d / 2, jy + d, a);
     }
 

@@ -52,12 +52,6 @@ HFONT ArialFont(int height)
     return LT.Arial[2];
 }
 
-static void Line(HDC dc, int x1, int y1, int x2, int y2)
-{
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
-}
-
 static void Text(HDC dc, int x, int y, const char* format, double value)
 {
     char text[64];
@@ -125,12 +119,12 @@ static void PoleZeroPaint(HWND hwnd)
     SelectObject(dc, LT.RedRamp[2]);
     for (int i = 0; i < poleCount; ++i) {
         const POINT p = PlanePoint(poles[i]);
-        Line(dc, p.x - 4, p.y - 4, p.x + 4, p.y + 4);
-        Line(dc, p.x - 4, p.y + 4, p.x + 4, p.y - 4);
+        PlotLine(dc, p.x - 4, p.y - 4, p.x + 4, p.y + 4);
+        PlotLine(dc, p.x - 4, p.y + 4, p.x + 4, p.y - 4);
     }
     SelectObject(dc, LT.BlackRamp[2]);
-    Line(dc, cx - L / 2, cy, cx + L / 2, cy);
-    Line(dc, cx, cy - L / 2, cx, cy + L / 2);
+    PlotLine(dc, cx - L / 2, cy, cx + L / 2, cy);
+    PlotLine(dc, cx, cy - L / 2, cx, cy + L / 2);
     TextInt(dc, cx + L / 2 - 2 * cw, cy + 5, "%d rad/s", scale);
     TextInt(dc, cx - 2 * cw - L / 2, cy + 5, "%d rad/s", -scale);
     TextInt(dc, cx - 5 * cw, cy - L / 2, "%d rad/s", scale);
@@ -227,14 +221,14 @@ static void BodePaint(HWND hwnd)
     SetTextColor(dc, 0x000000);
     const int x0 = BX0, P = BP, B = BB, yg = BYg, yp = BYp, th = BTh, cw = BCw, W = BW, H = BH;
 
-    Line(dc, x0, yg, x0 + P, yg);
-    Line(dc, x0, yg - B / 2, x0, yg + B / 2);
+    PlotLine(dc, x0, yg, x0 + P, yg);
+    PlotLine(dc, x0, yg - B / 2, x0, yg + B / 2);
     TextInt(dc, x0 - 5 * cw, yg - B / 2, "+%d dB", 20);
     TextInt(dc, x0 - 5 * cw, yg + B / 2 - th / 2, "-%d dB", 20);
     TextOutA(dc, x0 - 2 * cw, yg - th / 2, "0", 1);
     TextOutA(dc, 5, yg - B / 4, "Gain", 4);
 
-    Line(dc, x0, yp - B / 2, x0, yp + B / 2);
+    PlotLine(dc, x0, yp - B / 2, x0, yp + B / 2);
     MoveToEx(dc, x0, yp, nullptr);
     LineTo(dc, x0 + P, yp);
     LineTo(dc, x0 + P, yp + 5);
@@ -248,7 +242,7 @@ static void BodePaint(HWND hwnd)
         const double f = std::pow(10.0, i - 2);
         const char* format = f < 1 ? "%4.2f Hz" : f < 10 ? "%4.1f Hz" : "%4.0f Hz";
         for (int axis : {yg, yp}) {
-            Line(dc, x, axis, x, axis + 5);
+            PlotLine(dc, x, axis, x, axis + 5);
             char text[9];
             snprintf(text, sizeof text, format, f);
             TextOutA(dc, x + 2, axis + 5, text, static_cast<int>(strlen(text)));
@@ -271,7 +265,7 @@ static void BodePaint(HWND hwnd)
         const int x = BodeMouseX, v = BodeIndex;
         SelectObject(dc, LT.Red1);
         SetTextColor(dc, 0x0000FF);
-        Line(dc, x, 0, x, H);
+        PlotLine(dc, x, 0, x, H);
         if (v >= 1 && v <= 511) {
             Text(dc, x - 2 * th, H - 5 * th / 4, "%6.3f Hz", std::pow(10.0, v * (1.0 / 512) * 4 - 2));
             SetTextColor(dc, 0xFF0000);
@@ -351,12 +345,12 @@ static void ScopePaint(HWND hwnd)
     const int N = SweepLength;
 
     for (int k = 0; k <= 8; ++k)
-        Line(dc, x0, ytop + k * Q / 8, x0 + P, ytop + k * Q / 8);
+        PlotLine(dc, x0, ytop + k * Q / 8, x0 + P, ytop + k * Q / 8);
     SelectObject(dc, LT.BlackRamp[4]);
-    Line(dc, x0, ytop + Q / 2, x0 + P, ytop + Q / 2);
+    PlotLine(dc, x0, ytop + Q / 2, x0 + P, ytop + Q / 2);
     SelectObject(dc, LT.Grey1);
     for (int k = 0; k <= 10; ++k)
-        Line(dc, x0 + k * P / 10, ytop, x0 + k * P / 10, ytop + Q);
+        PlotLine(dc, x0 + k * P / 10, ytop, x0 + k * P / 10, ytop + Q);
 
     SetTextColor(dc, 0x888888);
     Text(dc, P / 2, H - 2 * th, "%5.0f ms/div", N * 1000.0 / 1024 / 10);
@@ -382,7 +376,7 @@ static void ScopePaint(HWND hwnd)
         const int x = ScopeMouseX, e = ScopeOffset;
         SelectObject(dc, LT.Red1);
         SetTextColor(dc, 0x0000FF);
-        Line(dc, x, 0, x, H);
+        PlotLine(dc, x, 0, x, H);
         if (e > 0 && e < N) {
             Text(dc, x - 2 * th, H - 5 * th / 4, "%5.3f s", e / 1024.0);
             SelectObject(dc, LT.VerticalArial14);

@@ -8,6 +8,7 @@
 #include "shell.h"
 #include "signal_testsignals.h"
 #include "tools.h"
+#include "canvas.h"
 
 HWND SineReadout;
 
@@ -107,11 +108,6 @@ void Layout(HWND hwnd)
     PlaceControl(PauseBox, 10 * W / 12, 3 * H / 24, 2 * CharWidth, 2 * CharHeight);
 }
 
-void Text(HDC dc, int x, int y, const char* s)
-{
-    TextOutA(dc, x, y, s, static_cast<int>(strlen(s)));
-}
-
 void Paint(HWND hwnd)
 {
     RECT rc;
@@ -120,12 +116,12 @@ void Paint(HWND hwnd)
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     Rectangle(dc, 1, 1, W - 1, H / 3 - 1);
-    Text(dc, 4, 4, "Input Signal");
+    PlotText(dc, 4, 4, "Input Signal");
     Rectangle(dc, 1, H / 3 + 1, W - 1, 2 * H / 3);
-    Text(dc, 4, H / 3 + 4, "Sampling");
-    Text(dc, W / 2, H / 3 + 4, "Quantization");
+    PlotText(dc, 4, H / 3 + 4, "Sampling");
+    PlotText(dc, W / 2, H / 3 + 4, "Quantization");
     Rectangle(dc, 1, 2 * H / 3 + 1, W - 1, H - 1);
-    Text(dc, 4, 2 * H / 3 + 4, "Reconstruction");
+    PlotText(dc, 4, 2 * H / 3 + 4, "Reconstruction");
     PaintPauseLegend(dc, 10 * W / 12, 3 * H / 24, VerticalArial14);
     EndPaint(hwnd, &ps);
 }

@@ -14,17 +14,6 @@
 
 namespace {
 
-void Text(HDC dc, int x, int y, const char* s)
-{
-    TextOutA(dc, x, y, s, static_cast<int>(strlen(s)));
-}
-
-void Line(HDC dc, int x0, int y0, int x1, int y1)
-{
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-}
-
 void ClientSize(HWND hwnd, int& w, int& h)
 {
     RECT rc;
@@ -60,11 +49,11 @@ void Grid(HDC dc, int yk, HPEN pen, int L, int N)
     SelectObject(dc, pen);
     for (int i = 0; i < L; ++i) {
         const int yy = yk - A / 2 + A * i / (L - 1);
-        Line(dc, x0, yy, x0 + P, yy);
+        PlotLine(dc, x0, yy, x0 + P, yy);
     }
     for (int i = 0; i <= N; ++i) {
         const int xx = x0 + P * i / N;
-        Line(dc, xx, yk - A / 2, xx, yk + A / 2);
+        PlotLine(dc, xx, yk - A / 2, xx, yk + A / 2);
     }
 }
 
@@ -83,12 +72,12 @@ void Paint(HWND hwnd)
 
     static const char* const titles[3] = {"Analog Signal", "Digitized Signal", "Reconstructed Signal"};
     for (int k = 0; k < 3; ++k)
-        Text(dc, x0 - 2 * t, y[k] + A / 4, titles[k]);
+        PlotText(dc, x0 - 2 * t, y[k] + A / 4, titles[k]);
     SelectObject(dc, LabelFont(FaceArial, w < 600 ? 12 : 14));
 
     for (int k = 0; k < 3; ++k) {
-        Line(dc, x0, y[k], x0 + P, y[k]);
-        Line(dc, x0, y[k] - A / 2, x0, y[k] + A / 2);
+        PlotLine(dc, x0, y[k], x0 + P, y[k]);
+        PlotLine(dc, x0, y[k] - A / 2, x0, y[k] + A / 2);
     }
     Grid(dc, y[0], Tools.LightGreyPen, L, N);
     Grid(dc, y[1], LightGreenPen, L, N);
@@ -98,13 +87,13 @@ void Paint(HWND hwnd)
     for (int k = 0; k < 3; ++k) {
         const int bottom = y[k] + A / 2;
         snprintf(buf, sizeof buf, "%d s", 2);
-        Text(dc, x0 + P, bottom + 5, buf);
-        Text(dc, x0 - 2 * c, bottom - t / 2, "0");
+        PlotText(dc, x0 + P, bottom + 5, buf);
+        PlotText(dc, x0 - 2 * c, bottom - t / 2, "0");
         if (k == 1)
             snprintf(buf, sizeof buf, "%d", L - 1);
         else
             snprintf(buf, sizeof buf, "+V ");
-        Text(dc, x0 - 2 * c, y[k] - A / 2 - t / 2, buf);
+        PlotText(dc, x0 - 2 * c, y[k] - A / 2 - t / 2, buf);
     }
 
     SelectObject(dc, Tools.BlackPen);
@@ -166,11 +155,11 @@ void Layout(HWND hwnd)
 
 void Axes(HDC dc, int yb)
 {
-    Line(dc, cx + P / 2, yb, cx - P / 2, yb);
-    Line(dc, cx, yb, cx, yb - A);
+    PlotLine(dc, cx + P / 2, yb, cx - P / 2, yb);
+    PlotLine(dc, cx, yb, cx, yb - A);
     for (int i = 0; i <= 16; ++i) {
         const int x = cx - P / 2 + P * i / 16;
-        Line(dc, x, yb, x, yb + 5);
+        PlotLine(dc, x, yb, x, yb + 5);
     }
 }
 
@@ -198,16 +187,16 @@ void Paint(HWND hwnd)
     HGDIOBJ oldPen = SelectObject(dc, Tools.BlackPen2);
     HGDIOBJ oldBrush = SelectObject(dc, WhiteBrush);
     SetTextColor(dc, 0x000000);
-    Text(dc, cx - P / 4, y1 - 9 * A / 8, "Fourier Transform");
-    Text(dc, cx - P / 4, y2 - 9 * A / 8, "Discrete-Time Fourier Transform");
+    PlotText(dc, cx - P / 4, y1 - 9 * A / 8, "Fourier Transform");
+    PlotText(dc, cx - P / 4, y2 - 9 * A / 8, "Discrete-Time Fourier Transform");
 
     char buf[64];
     Axes(dc, y1);
     snprintf(buf, sizeof buf, "%d Hz", 256);
-    Text(dc, cx + P / 2 - c, y1 + 5, buf);
+    PlotText(dc, cx + P / 2 - c, y1 + 5, buf);
     snprintf(buf, sizeof buf, "%d Hz", -256);
-    Text(dc, cx - P / 2 - c, y1 + 5, buf);
-    Text(dc, cx - c / 2, y1 + 5, "0");
+    PlotText(dc, cx - P / 2 - c, y1 + 5, buf);
+    PlotText(dc, cx - c / 2, y1 + 5, "0");
 
     SelectObject(dc, LightGreenPen);
     SelectObject(dc, LightGreenBrush);
@@ -217,11 +206,11 @@ void Paint(HWND hwnd)
 
     Axes(dc, y2);
     const int d = P / (2 * (512 / N));
-    Line(dc, cx - d, y2, cx - d, y2 + 20);
-    Line(dc, cx + d, y2, cx + d, y2 + 20);
-    Text(dc, cx - c / 2, y2 + 5, "0");
-    Text(dc, cx - c / 2 - d, y2 + 20, "-Fs");
-    Text(dc, cx + d - c / 2, y2 + 20, "Fs");
+    PlotLine(dc, cx - d, y2, cx - d, y2 + 20);
+    PlotLine(dc, cx + d, y2, cx + d, y2 + 20);
+    PlotText(dc, cx - c / 2, y2 + 5, "0");
+    PlotText(dc, cx - c / 2 - d, y2 + 20, "-Fs");
+    PlotText(dc, cx + d - c / 2, y2 + 20, "Fs");
 
     SelectObject(dc, BluePen);
     static double F[CurvePoints], D[CurvePoints];

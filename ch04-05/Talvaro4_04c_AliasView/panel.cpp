@@ -7,6 +7,7 @@
 #include "panel.h"
 #include "shell.h"
 #include "tools.h"
+#include "canvas.h"
 
 HWND SineReadout, NoiseReadout, FilterReadout;
 HFONT PanelControlFont;
@@ -182,11 +183,6 @@ void Layout(HWND hwnd)
     PlaceControl(ModeRadios[2], W / 16, 29 * H / 32, 3 * W / 4, row);
 }
 
-void Text(HDC dc, int x, int y, const char* s)
-{
-    TextOutA(dc, x, y, s, static_cast<int>(strlen(s)));
-}
-
 void Paint(HWND hwnd)
 {
     int W, H;
@@ -200,11 +196,11 @@ void Paint(HWND hwnd)
     Rectangle(dc, 1, q1 + 1, W - 1, q2 - 1);
     Rectangle(dc, 1, q2 + 1, W - 1, q3 - 1);
     Rectangle(dc, 1, q3 + 1, W - 1, H - 1);
-    Text(dc, 4, 4, "Input Signal");
-    Text(dc, 4, 18 * H / 128, "Noise");
-    Text(dc, 4, 35 * H / 128, "Anti-aliasing Analog Filter");
-    Text(dc, 4, H / 2 + 4, "Sampling Rate");
-    Text(dc, 4, 3 * H / 4 + 4, "Reconstruction Method");
+    PlotText(dc, 4, 4, "Input Signal");
+    PlotText(dc, 4, 18 * H / 128, "Noise");
+    PlotText(dc, 4, 35 * H / 128, "Anti-aliasing Analog Filter");
+    PlotText(dc, 4, H / 2 + 4, "Sampling Rate");
+    PlotText(dc, 4, 3 * H / 4 + 4, "Reconstruction Method");
     PaintPauseLegend(dc, 10 * W / 12, 6 * H / 64, VerticalArial14);
     SelectObject(dc, oldFont);
     EndPaint(hwnd, &ps);

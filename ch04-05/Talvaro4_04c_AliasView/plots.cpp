@@ -14,17 +14,6 @@
 
 namespace {
 
-void Text(HDC dc, int x, int y, const char* s)
-{
-    TextOutA(dc, x, y, s, static_cast<int>(strlen(s)));
-}
-
-void Line(HDC dc, int x0, int y0, int x1, int y1)
-{
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-}
-
 void ClientSize(HWND hwnd, int& W, int& H)
 {
     RECT rc;
@@ -96,24 +85,24 @@ void Paint(HWND hwnd)
     }
     HGDIOBJ oldFont = SelectObject(dc, vertical);
     const int tx = X0 - 2 * Th;
-    Text(dc, tx, Y1 + Ht / 2 - Ht / 4, "Raw Analog Signal");
-    Text(dc, tx, Y2 + Ht / 2 - Ht / 4, "Analog Filtered Signal");
-    Text(dc, tx, Y3 + Ht / 2 - Ht / 4, "Digitized Signal");
-    Text(dc, tx, Y4 + Ht / 2, "Reconstructed Signal");
+    PlotText(dc, tx, Y1 + Ht / 2 - Ht / 4, "Raw Analog Signal");
+    PlotText(dc, tx, Y2 + Ht / 2 - Ht / 4, "Analog Filtered Signal");
+    PlotText(dc, tx, Y3 + Ht / 2 - Ht / 4, "Digitized Signal");
+    PlotText(dc, tx, Y4 + Ht / 2, "Reconstructed Signal");
 
     HGDIOBJ oldPen = SelectObject(dc, Tools.BlackPen2);
-    Line(dc, X0, Y1, X0 + Wp, Y1);
+    PlotLine(dc, X0, Y1, X0 + Wp, Y1);
     for (int y : {Y1, Y2, Y3, Y4})
-        Line(dc, X0, y - Ht / 2, X0, y + Ht / 2);
+        PlotLine(dc, X0, y - Ht / 2, X0, y + Ht / 2);
 
     const int S = SampleCount;
     if (S > 0) {
         for (int i = 0; i <= S; ++i) {
             const int x = X0 + (i * Wp) / S;
             SelectObject(dc, Tools.LightGreyPen);
-            Line(dc, x, Y2 - Ht / 2, x, Y2 + Ht / 2);
+            PlotLine(dc, x, Y2 - Ht / 2, x, Y2 + Ht / 2);
             SelectObject(dc, MintPen);
-            Line(dc, x, Y3 - Ht / 2, x, Y3 + Ht / 2);
+            PlotLine(dc, x, Y3 - Ht / 2, x, Y3 + Ht / 2);
         }
     }
 
@@ -121,12 +110,12 @@ void Paint(HWND hwnd)
     SelectObject(dc, Tools.BlackPen);
     char buf[64];
     snprintf(buf, sizeof buf, "%d s", 2);
-    Text(dc, X0 + Wp, Y1 + Ht / 2 + 5, buf);
-    Text(dc, X0 + Wp, Y4 + Ht / 2 + 5, buf);
-    Text(dc, X0 - 2 * Cw, Y1 + Ht / 2 - Th / 2, "0");
-    Text(dc, X0 - 2 * Cw, Y4 + Ht / 2 - Th / 2, "0");
-    Text(dc, X0 - 2 * Cw, Y1 - Ht / 2 - Th / 2, SignalKind == 1 ? "mmHg" : "V ");
-    Text(dc, X0 - 2 * Cw, Y4 - Ht / 2 - Th / 2, "+V ");
+    PlotText(dc, X0 + Wp, Y1 + Ht / 2 + 5, buf);
+    PlotText(dc, X0 + Wp, Y4 + Ht / 2 + 5, buf);
+    PlotText(dc, X0 - 2 * Cw, Y1 + Ht / 2 - Th / 2, "0");
+    PlotText(dc, X0 - 2 * Cw, Y4 + Ht / 2 - Th / 2, "0");
+    PlotText(dc, X0 - 2 * Cw, Y1 - Ht / 2 - Th / 2, SignalKind == 1 ? "mmHg" : "V ");
+    PlotText(dc, X0 - 2 * Cw, Y4 - Ht / 2 - Th / 2, "+V ");
 
     AnalogTrace(dc, AnalogRing, Y1);
     AnalogTrace(dc, FilteredAnalogRing, Y2);
@@ -222,11 +211,11 @@ int Abs(int i)
 
 void Axes(HDC dc, int y)
 {
-    Line(dc, X0 - Wp / 2, y, X0 + Wp / 2, y);
-    Line(dc, X0, y, X0, y - Hp);
+    PlotLine(dc, X0 - Wp / 2, y, X0 + Wp / 2, y);
+    PlotLine(dc, X0, y, X0, y - Hp);
     for (int k = 0; k <= 16; ++k) {
         const int x = X0 - Wp / 2 + (k * Wp) / 16;
-        Line(dc, x, y, x, y + 5);
+        PlotLine(dc, x, y, x, y + 5);
     }
 }
 
@@ -250,10 +239,10 @@ void Paint(HWND hwnd)
                                           "Reconstructed Signal Fourier Transform"};
     SetTextColor(dc, 0xFF0000);
     for (int k = 0; k < 4; ++k)
-        Text(dc, Wp / 16, Ys[k] - 9 * Hp / 8, Titles[k]);
+        PlotText(dc, Wp / 16, Ys[k] - 9 * Hp / 8, Titles[k]);
     SetTextColor(dc, 0x0000FF);
-    Text(dc, 3 * W / 4, Ys[0] - 9 * Hp / 8, "Analog Filter");
-    Text(dc, 3 * Wp / 4, Ys[2] - 9 * Hp / 8, "Output Filter");
+    PlotText(dc, 3 * W / 4, Ys[0] - 9 * Hp / 8, "Analog Filter");
+    PlotText(dc, 3 * Wp / 4, Ys[2] - 9 * Hp / 8, "Output Filter");
     SetTextColor(dc, 0x000000);
 
     const int S = SampleCount, z = ZoomFactor;
@@ -271,10 +260,10 @@ void Paint(HWND hwnd)
         if (k == 2) {
             // The sampling rate, ±Fs.
             const int v = (Wp * S * z) / 2048;
-            Line(dc, X0 - v, Ys[2], X0 - v, Ys[2] + 20);
-            Line(dc, X0 + v, Ys[2], X0 + v, Ys[2] + 20);
-            Text(dc, X0 - Cw / 2 - v, Ys[2] + 10, "-Fs");
-            Text(dc, X0 + v - Cw / 2, Ys[2] + 10, "Fs");
+            PlotLine(dc, X0 - v, Ys[2], X0 - v, Ys[2] + 20);
+            PlotLine(dc, X0 + v, Ys[2], X0 + v, Ys[2] + 20);
+            PlotText(dc, X0 - Cw / 2 - v, Ys[2] + 10, "-Fs");
+            PlotText(dc, X0 + v - Cw / 2, Ys[2] + 10, "Fs");
         }
     }
 
@@ -283,14 +272,14 @@ void Paint(HWND hwnd)
         const int y = Ys[k];
         if (k != 2) {
             snprintf(buf, sizeof buf, "%d Hz", 512 / z);
-            Text(dc, X0 + Wp / 2 - Cw, y + 5, buf);
+            PlotText(dc, X0 + Wp / 2 - Cw, y + 5, buf);
             snprintf(buf, sizeof buf, "%d Hz", -512 / z);
-            Text(dc, X0 - Wp / 2 - Cw, y + 5, buf);
+            PlotText(dc, X0 - Wp / 2 - Cw, y + 5, buf);
         }
         if (k != 1)
-            Text(dc, X0 - Cw / 2, y + 5, "0");
+            PlotText(dc, X0 - Cw / 2, y + 5, "0");
         snprintf(buf, sizeof buf, "%5.3f", 1 / DisplayGain);
-        Text(dc, W / 2 + 2, y - Hp - Th, buf);
+        PlotText(dc, W / 2 + 2, y - Hp - Th, buf);
     }
 
     const DerivedSpectra& d = Derived;
@@ -314,7 +303,7 @@ void Paint(HWND hwnd)
 
     SelectObject(dc, WhitePen2);
     for (int k = 0; k < 4; ++k)
-        Line(dc, X0 - Wp, Ys[k] - Hp, X0 + Wp, Ys[k] - Hp);
+        PlotLine(dc, X0 - Wp, Ys[k] - Hp, X0 + Wp, Ys[k] - Hp);
 
     SelectObject(dc, oldBrush);
     SelectObject(dc, oldPen);

@@ -10,6 +10,7 @@
 #include "signal_fft.h"
 #include "signal_testsignals.h"
 #include "tools.h"
+#include "canvas.h"
 
 HWND SineReadout;
 
@@ -34,11 +35,6 @@ HWND MakeBar(HWND parent, const char* text, int id)
 void Check(HWND button)
 {
     SendMessageA(button, BM_SETCHECK, BST_CHECKED, 0);
-}
-
-void Text(HDC dc, int x, int y, const char* s)
-{
-    TextOutA(dc, x, y, s, static_cast<int>(strlen(s)));
 }
 
 void ShowSineFrequency()
@@ -133,15 +129,15 @@ void Paint(HWND hwnd)
     HDC dc = BeginPaint(hwnd, &ps);
     HGDIOBJ oldPen = SelectObject(dc, Tools.BlackPen2);
     Rectangle(dc, 1, 1, W - 1, 20 * H / 48 - 1);
-    Text(dc, 4, 2, "Input Signal");
+    PlotText(dc, 4, 2, "Input Signal");
     HGDIOBJ oldFont = SelectObject(dc, LabelFont(FaceTimes, 16));
     Rectangle(dc, 1, 20 * H / 48 + 1, W - 1, H - 1);
-    Text(dc, 4, 21 * H / 48, "Short-Time Fourier-Transform");
+    PlotText(dc, 4, 21 * H / 48, "Short-Time Fourier-Transform");
     SelectObject(dc, LabelFont(FaceArial, 16));
-    Text(dc, W / 24, 23 * H / 48, "Averaging");
-    Text(dc, 13 * W / 24, 23 * H / 48, "Window");
-    Text(dc, W / 24, 35 * H / 48, "Block Size");
-    Text(dc, 13 * W / 24, 35 * H / 48, "Zero Padding");
+    PlotText(dc, W / 24, 23 * H / 48, "Averaging");
+    PlotText(dc, 13 * W / 24, 23 * H / 48, "Window");
+    PlotText(dc, W / 24, 35 * H / 48, "Block Size");
+    PlotText(dc, 13 * W / 24, 35 * H / 48, "Zero Padding");
     PaintPauseLegend(dc, 20 * W / 24, 15 * H / 48, Tools.VerticalFonts[VerticalArial16]);
     SelectObject(dc, oldFont);
     SelectObject(dc, oldPen);

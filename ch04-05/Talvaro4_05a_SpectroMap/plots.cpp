@@ -58,17 +58,6 @@ void DestroyPlot(HWND hwnd, Plot& p)
     ChildRecordFree(hwnd);
 }
 
-void Text(HDC dc, int x, int y, const char* s)
-{
-    TextOutA(dc, x, y, s, static_cast<int>(strlen(s)));
-}
-
-void Line(HDC dc, int x0, int y0, int x1, int y1)
-{
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-}
-
 // ------------------------------------------------------------------ 1.Time Signal
 namespace timesignal {
 Plot P;
@@ -92,14 +81,14 @@ void Paint(HWND hwnd)
     HDC dc = BeginCanvasPaint(hwnd, P.canvas, ps);
     HGDIOBJ oldFont = SelectObject(dc, LabelFont(FaceArial, P.W >= 600 ? 14 : 12));
     HGDIOBJ oldPen = SelectObject(dc, Tools.BlackPen2);
-    Line(dc, X0, Y0, X0 + Pw, Y0);
-    Line(dc, X0, Y0 - A / 2, X0, Y0 + A / 2);
+    PlotLine(dc, X0, Y0, X0 + Pw, Y0);
+    PlotLine(dc, X0, Y0 - A / 2, X0, Y0 + A / 2);
     char buf[64];
     snprintf(buf, sizeof buf, "%5.1f s", 2.0);
-    Text(dc, X0 + Pw - 2 * c, Y0 + 5, buf);
-    Text(dc, X0 - 2 * c, Y0 - A / 2 - t, "+1 ");
-    Text(dc, X0 - 2 * c, Y0 - t / 2, "0");
-    Text(dc, X0 - 2 * t, Y0 - A / 4, "x(t)");
+    PlotText(dc, X0 + Pw - 2 * c, Y0 + 5, buf);
+    PlotText(dc, X0 - 2 * c, Y0 - A / 2 - t, "+1 ");
+    PlotText(dc, X0 - 2 * c, Y0 - t / 2, "0");
+    PlotText(dc, X0 - 2 * t, Y0 - A / 4, "x(t)");
 
     // The oldest sample at the left: the ring position the next tick writes.
     SelectObject(dc, Tools.BlackPen);
@@ -150,23 +139,23 @@ void Paint(HWND hwnd)
     HDC dc = BeginCanvasPaint(hwnd, P.canvas, ps);
     HGDIOBJ oldFont = SelectObject(dc, LabelFont(FaceTimes, P.W >= 600 ? 16 : 12));
     HGDIOBJ oldPen = SelectObject(dc, Tools.BlackPen2);
-    Line(dc, X0, Y0, X0 + Pw, Y0);
-    Line(dc, X0, Y0 - A, X0, Y0);
+    PlotLine(dc, X0, Y0, X0 + Pw, Y0);
+    PlotLine(dc, X0, Y0 - A, X0, Y0);
     for (int i = 0; i <= 8; ++i)
-        Line(dc, X0, Y0 - i * A / 8, X0 - 5, Y0 - i * A / 8);
+        PlotLine(dc, X0, Y0 - i * A / 8, X0 - 5, Y0 - i * A / 8);
     SelectObject(dc, Tools.BlackPen);
     for (int i = 0; i <= 32; ++i)
-        Line(dc, X0 + i * Pw / 32, Y0, X0 + i * Pw / 32, Y0 + 5);
+        PlotLine(dc, X0 + i * Pw / 32, Y0, X0 + i * Pw / 32, Y0 + 5);
     SelectObject(dc, Tools.BlackPen2);
     for (int i = 0; i <= 8; ++i)
-        Line(dc, X0 + i * Pw / 8, Y0, X0 + i * Pw / 8, Y0 + 5);
+        PlotLine(dc, X0 + i * Pw / 8, Y0, X0 + i * Pw / 8, Y0 + 5);
 
     char frequency[64], power[64];
     FormatSpectrumLabels(frequency, power, sizeof frequency);
-    Text(dc, X0 + Pw - c, Y0 + 5, frequency);
-    Text(dc, X0 - 2 * c, Y0 - A - t, power);
-    Text(dc, X0 - 2 * c, Y0 - t / 2, "0");
-    Text(dc, X0 - 2 * t, Y0 - A / 2, "X(f)");
+    PlotText(dc, X0 + Pw - c, Y0 + 5, frequency);
+    PlotText(dc, X0 - 2 * c, Y0 - A - t, power);
+    PlotText(dc, X0 - 2 * c, Y0 - t / 2, "0");
+    PlotText(dc, X0 - 2 * t, Y0 - A / 2, "X(f)");
 
     // (M/2)/zoom bins over 0 .. 128/zoom Hz; the line joins all but the last.
     SelectObject(dc, Tools.BlackPen);

@@ -10,6 +10,7 @@
 #include "shell.h"
 #include "signal_testsignals.h"
 #include "tools.h"
+#include "canvas.h"
 
 HWND SineReadout;
 
@@ -85,11 +86,6 @@ void Layout(HWND hwnd)
     PlaceControl(PauseBox, 20 * W / 24, 15 * H / 48, 2 * Cw, 2 * Ch);
 }
 
-void Text(HDC dc, int x, int y, const char* s)
-{
-    TextOutA(dc, x, y, s, static_cast<int>(strlen(s)));
-}
-
 void Paint(HWND hwnd)
 {
     RECT rc;
@@ -99,9 +95,9 @@ void Paint(HWND hwnd)
     HDC dc = BeginPaint(hwnd, &ps);
     HGDIOBJ oldPen = SelectObject(dc, Tools.BlackPen2);
     Rectangle(dc, 1, 1, W - 1, 5 * H / 10 - 1);
-    Text(dc, 4, 2, "Input Signal");
+    PlotText(dc, 4, 2, "Input Signal");
     Rectangle(dc, 1, 6 * H / 10 + 1, W - 1, H - 1);
-    Text(dc, 4, 6 * H / 10 + 2, "Wavelet Type");
+    PlotText(dc, 4, 6 * H / 10 + 2, "Wavelet Type");
     SelectObject(dc, oldPen);
     PaintPauseLegend(dc, 20 * W / 24, 15 * H / 48, Tools.VerticalFonts[VerticalArial16]);
     EndPaint(hwnd, &ps);

@@ -32,17 +32,6 @@ void MeasureClient(HWND hwnd, Plot& p)
     p.h = rc.bottom - rc.top;
 }
 
-void Text(HDC dc, int x, int y, const char* s)
-{
-    TextOutA(dc, x, y, s, static_cast<int>(strlen(s)));
-}
-
-void Line(HDC dc, int x0, int y0, int x1, int y1)
-{
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-}
-
 // The idioms of the three plots: the canvas renewed with the geometry.
 LRESULT PlotProc(Plot& p, bool remeasure, void (*paint)(HWND, Plot&), HWND hwnd, UINT msg, WPARAM wParam,
                  LPARAM lParam)
@@ -86,13 +75,13 @@ void PaintTime(HWND hwnd, Plot& p)
     HGDIOBJ oldFont = SelectObject(dc, LabelFont(FaceArial, p.w >= 600 ? 14 : 12));
     HGDIOBJ oldPen = SelectObject(dc, Tools.BlackPen2);
     const int W = 17 * p.w / 20, H = 3 * p.h / 5, x0 = p.w / 12, y0 = p.h / 2;
-    Line(dc, x0, y0, x0 + W, y0);
-    Line(dc, x0, y0 - H / 2, x0, y0 + H / 2);
-    Text(dc, x0 + W - 2 * p.c, y0 + 5, "4 s");
-    Text(dc, x0 - 2 * p.c, y0 - H / 2 - p.t, "+1 ");
-    Text(dc, x0 - 2 * p.c, y0 - p.t / 2, "0");
-    Text(dc, x0 - 2 * p.c, y0 + H / 2, "-1 ");
-    Text(dc, x0 - 2 * p.t, y0 - H / 4, "x(t)");
+    PlotLine(dc, x0, y0, x0 + W, y0);
+    PlotLine(dc, x0, y0 - H / 2, x0, y0 + H / 2);
+    PlotText(dc, x0 + W - 2 * p.c, y0 + 5, "4 s");
+    PlotText(dc, x0 - 2 * p.c, y0 - H / 2 - p.t, "+1 ");
+    PlotText(dc, x0 - 2 * p.c, y0 - p.t / 2, "0");
+    PlotText(dc, x0 - 2 * p.c, y0 + H / 2, "-1 ");
+    PlotText(dc, x0 - 2 * p.t, y0 - H / 4, "x(t)");
     const int64_t b = BlockCounter;
     for (int i = 0; i < SignalLength; ++i) {
         TimePoints[i].x = x0 + i * W / SignalLength;
@@ -121,12 +110,12 @@ void PaintCoefficients(HWND hwnd, Plot& p)
     for (int r = 0; r < 8; ++r) {
         const int y = Hr * (5 + 8 * r) / 8 + Hr * r / 8;
         SelectObject(dc, Tools.BlackPen2);
-        Line(dc, x0, y, x0 + W, y);
-        Line(dc, x0, y - Hr / 2, x0, y + Hr / 2);
+        PlotLine(dc, x0, y, x0 + W, y);
+        PlotLine(dc, x0, y - Hr / 2, x0, y + Hr / 2);
         snprintf(buf, sizeof buf, "%d s", SignalLength / 256);
-        Text(dc, x0 + W - p.c, y + 5, buf);
+        PlotText(dc, x0 + W - p.c, y + 5, buf);
         snprintf(buf, sizeof buf, "L%d", r);
-        Text(dc, x0 - 2 * p.t, y - p.t / 2, buf);
+        PlotText(dc, x0 - 2 * p.t, y - p.t / 2, buf);
 
         // Rows 0 .. 6: the details of levels 1 .. 7; row 7: level 7's approximations.
         const int k = r < 7 ? r + 1 : 7;
@@ -174,26 +163,26 @@ void PaintSpectrum(HWND hwnd, Plot& p)
     int e[9];
     for (int k = 0; k <= 8; ++k)
         e[k] = static_cast<int>((1 << k) * W * 0.00390625);
-    Line(dc, x0, y0 - H, x0, y0);
-    Line(dc, x0, y0, x0 + W, y0);
-    Line(dc, x0, y0 + H / 4, x0 + W, y0 + H / 4);
-    Text(dc, x0 - 2 * p.c, y0 - H - p.t, "+A");
-    Text(dc, x0 - 2 * p.c, y0 - p.t / 2, "0");
-    Text(dc, p.t / 2, y0 - H / 2, "|Coeff|");
-    Text(dc, x0 + 9 * W / 16, y0 + H / 20, "Scale");
-    Text(dc, x0 + 9 * W / 16, y0 + H / 20 + H / 4, "Freq (Hz)");
+    PlotLine(dc, x0, y0 - H, x0, y0);
+    PlotLine(dc, x0, y0, x0 + W, y0);
+    PlotLine(dc, x0, y0 + H / 4, x0 + W, y0 + H / 4);
+    PlotText(dc, x0 - 2 * p.c, y0 - H - p.t, "+A");
+    PlotText(dc, x0 - 2 * p.c, y0 - p.t / 2, "0");
+    PlotText(dc, p.t / 2, y0 - H / 2, "|Coeff|");
+    PlotText(dc, x0 + 9 * W / 16, y0 + H / 20, "Scale");
+    PlotText(dc, x0 + 9 * W / 16, y0 + H / 20 + H / 4, "Freq (Hz)");
     char buf[64];
     for (int k = 1; k <= 8; ++k) {
-        Line(dc, x0 + e[k], y0, x0 + e[k], y0 + H / 20);
+        PlotLine(dc, x0 + e[k], y0, x0 + e[k], y0 + H / 20);
         if (k != 2) {
             snprintf(buf, sizeof buf, "%d", 8 - k);
-            Text(dc, x0 + e[k] - 5, y0 + H / 20, buf);
+            PlotText(dc, x0 + e[k] - 5, y0 + H / 20, buf);
         }
     }
     for (int i = 0; i <= 4; ++i) {
-        Line(dc, x0 + i * W / 4, y0 + H / 4, x0 + i * W / 4, y0 + H / 20 + H / 4);
+        PlotLine(dc, x0 + i * W / 4, y0 + H / 4, x0 + i * W / 4, y0 + H / 20 + H / 4);
         snprintf(buf, sizeof buf, "%3d", 256 * i / 8);
-        Text(dc, x0 + i * W / 4 - 5, y0 + H / 20 + H / 4, buf);
+        PlotText(dc, x0 + i * W / 4 - 5, y0 + H / 20 + H / 4, buf);
     }
     SelectObject(dc, Tools.BlackPen);
     POINT outline[16];

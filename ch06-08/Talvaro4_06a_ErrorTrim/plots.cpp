@@ -37,17 +37,6 @@ HFONT PlotFont(const Plot& p)
     return LabelFont(FaceTimes, p.s.W > 599 ? 16 : 12);
 }
 
-void Text(HDC dc, int x, int y, const char* s)
-{
-    TextOutA(dc, x, y, s, static_cast<int>(strlen(s)));
-}
-
-void Line(HDC dc, int x0, int y0, int x1, int y1)
-{
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-}
-
 // The first three characters of "%f s" of a span in seconds (4.0, 16., 256).
 void SpanText(double seconds, char out[4])
 {
@@ -59,7 +48,7 @@ void SpanText(double seconds, char out[4])
 
 void SpanLabel(HDC dc, const Plot& p, const char* span)
 {
-    Text(dc, p.s.x0 + p.s.w - 2 * p.cw, p.s.y0 + 5, span);
+    PlotText(dc, p.s.x0 + p.s.w - 2 * p.cw, p.s.y0 + 5, span);
 }
 
 // The cursor index under mouse x for `count` points; false (nothing
@@ -78,14 +67,14 @@ void PaintCursor(HDC dc, const Plot& p, bool readouts, double value)
 {
     SelectObject(dc, RedPen1);
     SetTextColor(dc, 0x0000FF);
-    Line(dc, p.s.mouseX, 0, p.s.mouseX, p.s.H);
+    PlotLine(dc, p.s.mouseX, 0, p.s.mouseX, p.s.H);
     if (readouts) {
         char buf[64];
         snprintf(buf, sizeof buf, "%5.2f s", p.s.cursor / 256.0);
-        Text(dc, p.s.mouseX - 2 * p.th, p.s.H - 5 * p.th / 4, buf);
+        PlotText(dc, p.s.mouseX - 2 * p.th, p.s.H - 5 * p.th / 4, buf);
         HGDIOBJ font = SelectObject(dc, VerticalTimes16);
         snprintf(buf, sizeof buf, "%5.3f", value);
-        Text(dc, p.s.W - p.th, p.s.y0 + p.s.h / 2, buf);
+        PlotText(dc, p.s.W - p.th, p.s.y0 + p.s.h / 2, buf);
         SelectObject(dc, font);
     }
     SelectObject(dc, Tools.BlackPen);
@@ -132,16 +121,16 @@ void Paint(HWND hwnd)
     const PlotState& s = P.s;
     HGDIOBJ oldFont = SelectObject(dc, PlotFont(P));
     HGDIOBJ oldPen = SelectObject(dc, Tools.BlackPen2);
-    Line(dc, s.x0, s.y0, s.x0 + s.w, s.y0);
-    Line(dc, s.x0, s.y0 - s.h, s.x0, s.y0);
+    PlotLine(dc, s.x0, s.y0, s.x0 + s.w, s.y0);
+    PlotLine(dc, s.x0, s.y0 - s.h, s.x0, s.y0);
 
     const double gain = HistoryGainTable[GainIndex];
     char span[4], top[16];
     HistoryLabelTexts(span, top);
     SpanLabel(dc, P, span);
-    Text(dc, s.x0 - 2 * P.cw, s.y0 - s.h - P.th, top);
-    Text(dc, s.x0 - 2 * P.cw, s.y0 - P.th / 2, "0");
-    Text(dc, s.x0 - 6 * P.cw, s.y0 - s.h / 4, "err(t)");
+    PlotText(dc, s.x0 - 2 * P.cw, s.y0 - s.h - P.th, top);
+    PlotText(dc, s.x0 - 2 * P.cw, s.y0 - P.th / 2, "0");
+    PlotText(dc, s.x0 - 6 * P.cw, s.y0 - s.h / 4, "err(t)");
 
     SelectObject(dc, Tools.BluePen2);
     const int64_t oldest = SamplesPerTick * TickCount;
@@ -198,14 +187,14 @@ void Paint(HWND hwnd)
     const PlotState& s = P.s;
     HGDIOBJ oldFont = SelectObject(dc, PlotFont(P));
     HGDIOBJ oldPen = SelectObject(dc, Tools.BlackPen2);
-    Line(dc, s.x0, s.y0, s.x0 + s.w, s.y0);
-    Line(dc, s.x0, s.y0 - s.h / 2, s.x0, s.y0 + s.h / 2);
+    PlotLine(dc, s.x0, s.y0, s.x0 + s.w, s.y0);
+    PlotLine(dc, s.x0, s.y0 - s.h / 2, s.x0, s.y0 + s.h / 2);
     char span[4];
     SpanText(4.0, span);
     SpanLabel(dc, P, span);
-    Text(dc, s.x0 - 2 * P.cw, s.y0 - s.h / 2 - P.th, "+1 ");
-    Text(dc, s.x0 - 2 * P.cw, s.y0 - P.th / 2, "0");
-    Text(dc, 5, s.y0 - s.h / 4, "y(t)");
+    PlotText(dc, s.x0 - 2 * P.cw, s.y0 - s.h / 2 - P.th, "+1 ");
+    PlotText(dc, s.x0 - 2 * P.cw, s.y0 - P.th / 2, "0");
+    PlotText(dc, 5, s.y0 - s.h / 4, "y(t)");
 
     SelectObject(dc, Tools.BlackPen);
     const int64_t oldest = SamplesPerTick * TickCount;

@@ -44,12 +44,6 @@ int EcgTraceOffset(double lead, int gain, int b)
     return -PixelFromDouble(lead * gain * b * (-0.5));
 }
 
-static void Line(HDC dc, int x1, int y1, int x2, int y2)
-{
-    MoveToEx(dc, x1, y1, nullptr);
-    LineTo(dc, x2, y2);
-}
-
 static void EcgPaint(HWND hwnd)
 {
     PAINTSTRUCT ps;
@@ -67,14 +61,14 @@ static void EcgPaint(HWND hwnd)
     for (int i = 0; i < LeadColumns; ++i) {
         const int g = GridBottom(i);
         for (int k = 0; k <= 10; ++k)
-            Line(dc, x0, g - k * b / 10, x0 + a, g - k * b / 10);
+            PlotLine(dc, x0, g - k * b / 10, x0 + a, g - k * b / 10);
         for (int m = 1; m <= 10; ++m)
-            Line(dc, x0 + a * m / 10 + o, g, x0 + a * m / 10 + o, g - b);
+            PlotLine(dc, x0 + a * m / 10 + o, g, x0 + a * m / 10 + o, g - b);
     }
 
     SelectObject(dc, Vcg.red0);
     for (int i = 0; i < LeadColumns; ++i) {
-        Line(dc, x0, BaseLine(i), x0 + a, BaseLine(i));
+        PlotLine(dc, x0, BaseLine(i), x0 + a, BaseLine(i));
         SelectObject(dc, Vcg.verticalArial12);
         TextOutA(dc, x0 - 3 * EcgCw, GridBottom(i) - b / 8, LeadLabels[i], 11);
         SelectObject(dc, LabelFont(FaceArial, 12));

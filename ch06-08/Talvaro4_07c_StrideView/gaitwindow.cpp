@@ -11,6 +11,7 @@
 #include "panel.h"
 #include "shell.h"
 #include "tools.h"
+#include "canvas.h"
 
 HWND GaitReadouts[GaitTextKinds];
 HFONT CambriaNormal20;
@@ -45,11 +46,6 @@ void GaitLayout(HWND hwnd)
     }
 }
 
-void Text(HDC dc, int x, int y, const char* s)
-{
-    TextOutA(dc, x, y, s, static_cast<int>(strlen(s)));
-}
-
 void GaitPaint(HWND hwnd)
 {
     PAINTSTRUCT ps;
@@ -61,15 +57,15 @@ void GaitPaint(HWND hwnd)
 
     const HGDIOBJ oldFont = SelectObject(dc, Tools.VerticalFonts[VerticalArial16]);
     const COLORREF oldColour = SetTextColor(dc, 0x0000FF);
-    Text(dc, W / 40, 24 * H / 64, "HIP");
-    Text(dc, W / 40, 40 * H / 64, "KNEE");
-    Text(dc, W / 40, 56 * H / 64, "ANKLE");
+    PlotText(dc, W / 40, 24 * H / 64, "HIP");
+    PlotText(dc, W / 40, 40 * H / 64, "KNEE");
+    PlotText(dc, W / 40, 56 * H / 64, "ANKLE");
 
     SetTextColor(dc, 0x000000);
     SelectObject(dc, LabelFont(FaceArial, 16));
-    Text(dc, 26 * W / 64, H / 32, "LEFT:");
-    Text(dc, 46 * W / 64, H / 32, "RIGHT");
-    Text(dc, W / 12, 7 * H / 64, "GAIT PHASE:");
+    PlotText(dc, 26 * W / 64, H / 32, "LEFT:");
+    PlotText(dc, 46 * W / 64, H / 32, "RIGHT");
+    PlotText(dc, W / 12, 7 * H / 64, "GAIT PHASE:");
 
     SelectObject(dc, CambriaNormal20);
     struct Name {
@@ -81,7 +77,7 @@ void GaitPaint(HWND hwnd)
                                    {"m.Hamstrings", 37}, {"Movement:", 47},    {"m.Gastro-Sol", 51},
                                    {"m.Tib.Ant+", 54}};
     for (const Name& n : names)
-        Text(dc, W / 12, n.y * H / 64, n.text);
+        PlotText(dc, W / 12, n.y * H / 64, n.text);
 
     // The indicators, outlined with the window's default pen.
     static const int muscleTop[MuscleCount] = {18, 21, 24, 35, 38, 52, 55};   // in H/64

@@ -21,17 +21,6 @@ struct Plot {
     int pw = 0, x0 = 0;
 };
 
-void Text(HDC dc, int x, int y, const char* s)
-{
-    TextOutA(dc, x, y, s, static_cast<int>(strlen(s)));
-}
-
-void Line(HDC dc, int x0, int y0, int x1, int y1)
-{
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-}
-
 // Ring position of the i-th sample from the oldest.
 int Q(int i)
 {
@@ -51,18 +40,18 @@ void Axes(HDC dc, const Plot& p, int y, int ph, const char* title, const char* m
     MoveToEx(dc, p.x0, y - ph, nullptr);
     LineTo(dc, p.x0, y);
     LineTo(dc, p.x0 + p.pw, y);
-    Text(dc, 2, y - ph - p.ch, title);
-    Text(dc, p.x0 - p.cw, y, "0");
-    Text(dc, p.x0 + p.pw - 2 * p.cw, y + 1, "16 s");
-    Text(dc, markX, y - ph, mark);
+    PlotText(dc, 2, y - ph - p.ch, title);
+    PlotText(dc, p.x0 - p.cw, y, "0");
+    PlotText(dc, p.x0 + p.pw - 2 * p.cw, y + 1, "16 s");
+    PlotText(dc, markX, y - ph, mark);
 }
 
 void Ticks(HDC dc, const Plot& p, int y, int ph)
 {
     SelectObject(dc, BlackPen0);
     for (int i = 0; i <= 8; ++i) {
-        Line(dc, p.x0, y - i * ph / 8, p.x0 - 5, y - i * ph / 8);
-        Line(dc, p.x0 + i * p.pw / 8, y, p.x0 + i * p.pw / 8, y + 5);
+        PlotLine(dc, p.x0, y - i * ph / 8, p.x0 - 5, y - i * ph / 8);
+        PlotLine(dc, p.x0 + i * p.pw / 8, y, p.x0 + i * p.pw / 8, y + 5);
     }
 }
 
@@ -102,10 +91,10 @@ void PaintSignals(HWND hwnd, Plot& p)
     Axes(dc, p, y2, ph, "Nerve Membrane Potential", "1", p.x0 - 3 * p.cw / 2);
     SelectObject(dc, BlackPen0);
     for (int i = 0; i <= 8; ++i) {
-        Line(dc, p.x0, y1 - i * ph / 8, p.x0 - 5, y1 - i * ph / 8);
-        Line(dc, p.x0 + i * p.pw / 8, y1, p.x0 + i * p.pw / 8, y1 + 5);
-        Line(dc, p.x0, y2 - i * ph / 8, p.x0 - 5, y2 - i * ph / 8);
-        Line(dc, p.x0 + i * p.pw / 8, y2, p.x0 + i * p.pw / 8, y2 + 5);
+        PlotLine(dc, p.x0, y1 - i * ph / 8, p.x0 - 5, y1 - i * ph / 8);
+        PlotLine(dc, p.x0 + i * p.pw / 8, y1, p.x0 + i * p.pw / 8, y1 + 5);
+        PlotLine(dc, p.x0, y2 - i * ph / 8, p.x0 - 5, y2 - i * ph / 8);
+        PlotLine(dc, p.x0 + i * p.pw / 8, y2, p.x0 + i * p.pw / 8, y2 + 5);
     }
 
     const int n = RingLength - 1;

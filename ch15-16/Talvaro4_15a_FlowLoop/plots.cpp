@@ -35,17 +35,6 @@ Plot FlowPlot{false, FlowLayout, FlowTraces, "Flow litres/min", 1.0, {}};
 int MouseX = 0, MouseY = 0;
 int CursorDx = 0;
 
-void Text(HDC dc, int x, int y, const char* s)
-{
-    TextOutA(dc, x, y, s, static_cast<int>(strlen(s)));
-}
-
-void Line(HDC dc, int x0, int y0, int x1, int y1)
-{
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-}
-
 void Layout(HWND hwnd, Plot& p)
 {
     RECT rc;
@@ -66,14 +55,14 @@ void Paint(HWND hwnd, Plot& p)
     HGDIOBJ oldFont = SelectObject(dc, LabelFont(FaceArial, p.w >= 600 ? 16 : 12));
     HGDIOBJ oldPen = SelectObject(dc, Tools.LightGreyPen);
     SetTextColor(dc, 0x000000);
-    Text(dc, x0 - 5 * p.cw, L.base[0] - (3 * S) / 2, p.title);
+    PlotText(dc, x0 - 5 * p.cw, L.base[0] - (3 * S) / 2, p.title);
 
     for (int t = 0; t < TraceCount; ++t) {
         const int base = L.base[t];
         for (int i = 1; i <= 10; ++i)
-            Line(dc, x0, base - (i * S) / 10, x0 + pw, base - (i * S) / 10);
+            PlotLine(dc, x0, base - (i * S) / 10, x0 + pw, base - (i * S) / 10);
         for (int j = 1; j <= 10; ++j)
-            Line(dc, x0 + (j * pw) / 10, base, x0 + (j * pw) / 10, base - S);
+            PlotLine(dc, x0 + (j * pw) / 10, base, x0 + (j * pw) / 10, base - S);
     }
 
     SelectObject(dc, Tools.BlackPen);
@@ -83,12 +72,12 @@ void Paint(HWND hwnd, Plot& p)
         LineTo(dc, x0, base);
         LineTo(dc, x0 + pw, base);
         snprintf(text, sizeof text, "%4.1f", p.fullScale);
-        Text(dc, x0 - 4 * p.cw, base - S, text);
-        Text(dc, x0 - p.cw, base - 2, "0");
+        PlotText(dc, x0 - 4 * p.cw, base - S, text);
+        PlotText(dc, x0 - p.cw, base - 2, "0");
         snprintf(text, sizeof text, "%4.1f s", 4.0);
-        Text(dc, x0 + pw - 2 * p.cw, base + 2, text);
+        PlotText(dc, x0 + pw - 2 * p.cw, base + 2, text);
         SelectObject(dc, VerticalArial12);
-        Text(dc, x0 - 3 * p.cw, base - S / 8, TraceNames[t]);
+        PlotText(dc, x0 - 3 * p.cw, base - S / 8, TraceNames[t]);
         // From here on the labels use "ARIAL" 12, whatever the window's width.
         SelectObject(dc, LabelFont(FaceArial, 12));
     }
@@ -98,17 +87,17 @@ void Paint(HWND hwnd, Plot& p)
     if (Paused) {
         SelectObject(dc, RedPen0);
         SetTextColor(dc, 0x0000FF);
-        Line(dc, MouseX, 0, MouseX, p.h - p.ch);
+        PlotLine(dc, MouseX, 0, MouseX, p.h - p.ch);
         // Without a plot width there is no time or point to show.
         if (pw > 0) {
             snprintf(text, sizeof text, "%5.3f s", static_cast<double>(CursorDx) / pw * 4.0);
-            Text(dc, MouseX, p.h - p.ch, text);
+            PlotText(dc, MouseX, p.h - p.ch, text);
             int idx = 0;
             if (CursorPoint(pw, &idx)) {
                 SelectObject(dc, VerticalArial12);
                 for (int t = 0; t < TraceCount; ++t) {
                     snprintf(text, sizeof text, p.pressures ? "%5.1f" : "%5.3f", CursorValue(p.pressures, t, idx));
-                    Text(dc, p.w - p.ch, L.base[t], text);
+                    PlotText(dc, p.w - p.ch, L.base[t], text);
                 }
             }
         }

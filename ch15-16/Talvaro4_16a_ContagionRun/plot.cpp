@@ -36,17 +36,6 @@ void Layout(HWND hwnd)
     Yb = 3 * H / 4 + H / 16;
 }
 
-void Text(HDC dc, int x, int y, const char* s)
-{
-    TextOutA(dc, x, y, s, static_cast<int>(strlen(s)));
-}
-
-void Line(HDC dc, int x0, int y0, int x1, int y1)
-{
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-}
-
 void Curve(HDC dc, const double* values, int n)
 {
     for (int j = 0; j < n; ++j) {
@@ -65,18 +54,18 @@ void Paint(HWND hwnd)
     HDC dc = BeginCanvasPaint(hwnd, Canvas, ps);
     HGDIOBJ oldFont = SelectObject(dc, LabelFont(FaceTimes, W >= 600 ? 16 : 12));
     HGDIOBJ oldPen = SelectObject(dc, Tools.BlackPen2);
-    Line(dc, X0, Yb, X0 + Pw, Yb);
-    Line(dc, X0, Yt, X0, Yb);
+    PlotLine(dc, X0, Yb, X0 + Pw, Yb);
+    PlotLine(dc, X0, Yt, X0, Yb);
 
     const int n = StepCount;
     ElapsedLabels labels = ElapsedLabelsOf(n);
     const int xl = X0 + 15 * Pw / 16;
-    Text(dc, xl, Yb + Ch, labels.days);
-    Text(dc, xl, Yb + 2 * Ch, labels.months);
-    Text(dc, xl, Yb + 3 * Ch, labels.years);
-    Text(dc, X0 - 2 * Cw, Yt - Ch, "+1 ");
-    Text(dc, X0 - 2 * Cw, Yb + Ch / 2, "0");
-    Text(dc, 5, Yb - Ph / 4, "x(t)");
+    PlotText(dc, xl, Yb + Ch, labels.days);
+    PlotText(dc, xl, Yb + 2 * Ch, labels.months);
+    PlotText(dc, xl, Yb + 3 * Ch, labels.years);
+    PlotText(dc, X0 - 2 * Cw, Yt - Ch, "+1 ");
+    PlotText(dc, X0 - 2 * Cw, Yb + Ch / 2, "0");
+    PlotText(dc, 5, Yb - Ph / 4, "x(t)");
 
     struct Trace {
         const double* values;
@@ -92,8 +81,8 @@ void Paint(HWND hwnd)
     for (int k = 0; k < 4; ++k) {
         const int yl = Yb + Ph / 32 + 2 * k * Ch;
         SelectObject(dc, traces[k].pen);
-        Line(dc, X0 + Pw / 2 - 8 * Cw, yl + Ch / 2, X0 + Pw / 2, yl + Ch / 2);
-        Text(dc, X0 + Pw / 2, yl, traces[k].name);
+        PlotLine(dc, X0 + Pw / 2 - 8 * Cw, yl + Ch / 2, X0 + Pw / 2, yl + Ch / 2);
+        PlotText(dc, X0 + Pw / 2, yl, traces[k].name);
         Curve(dc, traces[k].values, n);
     }
 
@@ -101,15 +90,15 @@ void Paint(HWND hwnd)
     if (Paused) {
         SelectObject(dc, RedPen1);
         SetTextColor(dc, 0x0000AF);
-        Line(dc, MouseX, 0, MouseX, H);
+        PlotLine(dc, MouseX, 0, MouseX, H);
         if (Cursor >= 1 && Cursor <= StepsPerRun - 1) {
             snprintf(buf, sizeof buf, "%7.2f days", Cursor / static_cast<double>(StepsPerDay));
-            Text(dc, MouseX - 2 * Ch, H - 5 * Ch / 4, buf);
+            PlotText(dc, MouseX - 2 * Ch, H - 5 * Ch / 4, buf);
             SelectObject(dc, VerticalTimes16);
             snprintf(buf, sizeof buf, "%5.3f", Susceptible[Cursor]);
-            Text(dc, W - Ch, Yt, buf);
+            PlotText(dc, W - Ch, Yt, buf);
             snprintf(buf, sizeof buf, "%5.3f", Infected[Cursor]);
-            Text(dc, W - Ch, Yt + Ph / 2, buf);
+            PlotText(dc, W - Ch, Yt + Ph / 2, buf);
         }
         SelectObject(dc, Tools.BlackPen);
         SetTextColor(dc, 0x000000);
