@@ -85,9 +85,18 @@ TEST(PumpBeatModel, HeartSoundsLieOnTheBeatsAndTheBlockRepeatsEveryFortyEightTic
     EXPECT_EQ(AudioPosition, 2000);
     EXPECT_EQ(SoundRing[17], HeartSoundBuffer[8 * 18]);
 
+    // On the display, S1 lies on the beat's R wave and S2 37.5 % of a beat later.
+    for (int t = 1; t < 16; ++t) ASSERT_TRUE(MeasurementStep(t));
+    for (int i = 0; i < RingLength; ++i) {
+        const int p = (i + 1) % 1000;   // the sample's time within its beat (ms)
+        const bool sounding = (p > 0 && p < 98) || (p >= 375 && p < 471);
+        if (!sounding) ASSERT_EQ(SoundRing[i], 0.0) << i;
+    }
+    AudioPosition = 2000;
+    ASSERT_TRUE(MeasurementStep(16));
     std::vector<double> first(SoundBlock, SoundBlock + SoundPerTick);
-    for (int t = 1; t <= 48; ++t) ASSERT_TRUE(MeasurementStep(t));
-    EXPECT_EQ(AudioPosition, 49 * 2000);
+    for (int t = 17; t <= 64; ++t) ASSERT_TRUE(MeasurementStep(t));
+    EXPECT_EQ(AudioPosition, 50 * 2000);
     EXPECT_TRUE(std::equal(first.begin(), first.end(), SoundBlock));
 
     // 200 bpm: beats 2400 samples apart, S2 900 after S1, the last ending at 95299.
