@@ -36,3 +36,13 @@ void MakeAboutText(char* out, size_t size, SuiteEdition edition, const char* pro
     else
         snprintf(out, size, "%s\n\n%s\n\n%s", EditionLines(edition), programPart, AuthorLines());
 }
+
+void MakeCreditCaption(char* out, size_t size, SuiteEdition edition)
+{
+    snprintf(out, size, "%s", CaptionCredit(edition));
+}
+
+void MakeLabAboutText(char* out, size_t size, SuiteEdition edition, const char* labLine, const char* programPart)
+{
+    snprintf(out, size, "%s\n\n%s\n\n%s\n%s", labLine, programPart, EditionLines(edition), AuthorLines());
+}

@@ -22,3 +22,9 @@ void MakeCaption(char* out, size_t size, SuiteEdition edition, const char* progr
 // "<edition lines>\n\n<program part>\n\n<author lines>"; with an empty
 // program part, the credit lines alone: "<edition lines>\n\n<author lines>".
 void MakeAboutText(char* out, size_t size, SuiteEdition edition, const char* programPart);
+
+// The credit line alone (a caption without a program-specific part).
+void MakeCreditCaption(char* out, size_t size, SuiteEdition edition);
+// "<lab line>\n\n<program part>\n\n<edition lines>\n<author lines>": the
+// About text of a program that names its laboratory first.
+void MakeLabAboutText(char* out, size_t size, SuiteEdition edition, const char* labLine, const char* programPart);

@@ -14,6 +14,11 @@ FILE* OpenSettingsForReading(const char* name)
 {
     char path[MAX_PATH];
     snprintf(path, sizeof path, "%s", name);
+    // Only a regular file holds settings: a directory or a device in its
+    // place counts as missing (and a pipe would block the program's start).
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(path), ec))
+        return nullptr;
     return _fsopen(path, "rt", _SH_DENYNO);
 }
 
@@ -132,8 +137,13 @@ bool SaveSettingsWith(const char* name, void (*write)(FILE* f, void* context), v
         if ((st.permissions() & fs::perms::owner_write) == fs::perms::none)
             return false;
     }
-    const std::string temp = std::string(name) + ".tmp";
-    FILE* f = _fsopen(temp.c_str(), "wt", _SH_DENYNO);
+    // The temporary belongs to this process alone (another program saving the
+    // same file at once has its own), and is created new, so the rename puts
+    // exactly these lines in place. A leftover of a killed earlier process
+    // that had the same id is removed first.
+    const std::string temp = std::string(name) + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
+    fs::remove(temp, ec);
+    FILE* f = _fsopen(temp.c_str(), "wxt", _SH_DENYNO);
     if (!f)
         return false;
     write(f, context);

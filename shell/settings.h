@@ -17,9 +17,12 @@
 // "%d" does (white space including CR and LF skipped, optional sign), but
 // saturate to INT_MIN/INT_MAX, and reading stops at the first token that is
 // not a number, so the values not yet read keep what they had.
-// Writing: the lines go into a temporary file beside the real one, which then
-// replaces it, so a failed save never destroys the previous settings; a
-// read-only settings file is left as it is. Failures are silent.
+// A path that is not a regular file (a directory, a pipe) reads as missing.
+// Writing: the lines go into a temporary file beside the real one, named for
+// the process and created new, which then replaces it, so a failed save never
+// destroys the previous settings and two programs saving at once each put a
+// whole file in place (the last one wins); a read-only settings file is left
+// as it is. Failures are silent.
 #pragma once
 
 #include <stdio.h>

@@ -3,6 +3,7 @@
 #include "loopgain.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -106,28 +107,54 @@ void DesignPlant()
     PlantPoleCount = 2;
 }
 
+// The real root of s^3 + a2 s^2 + a1 s + a0 (a2, a1 > 0, a0 > 0, so the root is
+// negative). Newton's method from -1 stops at the first step of at most 0.1;
+// that point is kept only if polishing it with further Newton steps reaches a
+// root (a residual at rounding level). Otherwise, and when the iteration does
+// not settle within its cap, bisection finds the root to full precision.
 double CubicRealRoot(double a2, double a1, double a0)
 {
     auto f = [&](double s) { return ((s + a2) * s + a1) * s + a0; };
+    auto df = [&](double s) { return (3 * s + 2 * a2) * s + a1; };
+    // The size of the terms at s: a residual below a few roundings of it is zero.
+    auto scale = [&](double s) {
+        const double m = std::fabs(s);
+        return ((m + a2) * m + a1) * m + a0;
+    };
     double s = -1;
+    bool settled = false;
     for (long i = 0; i < 1000000; ++i) {
         const double step = (s * s * s + a2 * s * s + a1 * s + a0) / (3 * s * s + 2 * a2 * s + a1);
         s -= step;
         if (!std::isfinite(s))
             break;
-        if (std::fabs(step) <= 0.1)
+        if (std::fabs(step) <= 0.1) {
+            settled = true;
+            break;
+        }
+    }
+    if (settled) {
+        for (int i = 0; i < 8; ++i) {
+            const double d = df(s);
+            if (d == 0)
+                break;
+            const double next = s - f(s) / d;
+            if (!std::isfinite(next) || next == s)
+                break;
+            s = next;
+        }
+        if (std::fabs(f(s)) <= 16 * DBL_EPSILON * scale(s))
             return s;
     }
-    // The iteration did not settle: bisection on an interval that holds the
-    // root (f(0) = a0 > 0, and f is negative below -(1 + max coefficient)).
+    // f(0) = a0 > 0, and f is negative below -(1 + max coefficient).
     double lo = -(1 + std::max({a2, a1, a0})), hi = 0;
-    while (hi - lo > 1e-9 * (1 + std::fabs(lo))) {
+    for (;;) {
         const double mid = 0.5 * (lo + hi);
         if (mid <= lo || mid >= hi)
             break;
         (f(mid) > 0 ? hi : lo) = mid;
     }
-    return 0.5 * (lo + hi);
+    return std::fabs(f(lo)) < std::fabs(f(hi)) ? lo : hi;
 }
 
 static void QuadraticRoots(double t, double c, PlaneValue* p1, PlaneValue* p2)
@@ -207,7 +234,10 @@ void DesignClosedLoop()
         const double s = CubicRealRoot(a2, a1, a0);
         ClosedLoopPoles[0] = {s, 0};
         t = s + a2;
-        c = a1 + s * t;
+        // The remaining quadratic q^2 + t q + c has c = a1 + s t; when the
+        // real root is large that sum cancels, so c comes from the product
+        // of the roots instead (s c = -a0), which keeps the precision of s.
+        c = -a0 / s;
     } else {
         ClosedLoopPoles[0] = {0, 0};
         t = a2;

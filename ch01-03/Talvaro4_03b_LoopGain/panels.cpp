@@ -3,6 +3,7 @@
 // diagram of the loop).
 #include "loopgain.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <stdio.h>
 
@@ -167,6 +168,20 @@ static void SwitchFeedback()
     RelayoutChild(2);
 }
 
+// An edited text that names no plant is put back to the running plant's when
+// the list loses the focus, or at once when the edit holds a blank: no entry
+// has one, and the space bar that pauses the program types it.
+static bool SystemListWantsPlantText(int code)
+{
+    if (code == CBN_KILLFOCUS)
+        return true;
+    if (code != CBN_EDITCHANGE)
+        return false;
+    char text[64] = "";
+    GetWindowTextA(SystemList, text, sizeof text);
+    return std::strchr(text, ' ') != nullptr;
+}
+
 static void PanelCommand(WPARAM wParam)
 {
     const int id = LOWORD(wParam);
@@ -192,6 +207,9 @@ static void PanelCommand(WPARAM wParam)
         if (sel >= 0 && sel < PlantCount) {
             SelectPlant(static_cast<int>(sel));
             ClearTraces();
+        } else if (SystemListWantsPlantText(HIWORD(wParam))) {
+            // The list shows the running plant again.
+            SendMessageA(SystemList, CB_SETCURSEL, SystemIndex, 0);
         }
         break;
     }

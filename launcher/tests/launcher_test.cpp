@@ -464,8 +464,12 @@ TEST(LauncherStart, UnreadableCurrentDirectoryEndsWithCodeOneAndNoWindow) {
   EXPECT_EQ(fs::current_path(), home);
 }
 
-TEST(LauncherStart, FailedClassRegistrationShowsTheErrorBoxAndEndsWithCodeZero) {
-  ScopedEnv fail("WINLAYER_FAIL_REGISTERCLASS", "Talvaro4");
+// The program's class named, or "*": every class the program registers (the
+// layer's own classes still register, so the box can show).
+class LauncherRegistration : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LauncherRegistration, FailedClassRegistrationShowsTheErrorBoxAndEndsWithCodeZero) {
+  ScopedEnv fail("WINLAYER_FAIL_REGISTERCLASS", GetParam());
   driver::init();
   driver::answerMessageBoxes(IDOK);
   driver::clearModalLog();
@@ -477,3 +481,8 @@ TEST(LauncherStart, FailedClassRegistrationShowsTheErrorBoxAndEndsWithCodeZero) 
   EXPECT_EQ(log[0].caption, "Talvaro4");
   EXPECT_EQ(log[0].flags & MB_ICONMASK, UINT(MB_ICONERROR));
 }
+
+INSTANTIATE_TEST_SUITE_P(LauncherStart, LauncherRegistration, ::testing::Values("Talvaro4", "*"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.index == 0 ? "ClassNamed" : "Star");
+                         });

@@ -198,6 +198,7 @@ class Parser {
     return s;
   }
 
+  static constexpr int kMaxMenuNesting = 64;   // popup levels of one menu
   void parseMenu(Resource& r) {
     while (isWord("CHARACTERISTICS") || isWord("VERSION")) { ++pos_; number(); }
     expectBegin();
@@ -211,6 +212,7 @@ class Parser {
       if (kw.kind == Token::End) fail(kw, "missing END of menu");
       MenuItem m{level, 0, 0, {}};
       if (kw.kind == Token::Ident && kw.text == "POPUP") {
+        if (level + 1 >= kMaxMenuNesting) fail(kw, "menu nested too deeply");
         m.text = string();
         m.flags = MF_POPUP | menuOptions();
         r.menu.push_back(m);
@@ -577,6 +579,11 @@ int main(int argc, char** argv) {
     }
   } catch (const Error& e) {
     std::cerr << e.what() << "\n";
+    std::remove(out.c_str());
+    return 1;
+  } catch (const std::exception& e) {
+    // Not a fault of the script's text (memory, a file that cannot be read).
+    std::cerr << script << ": error: " << e.what() << "\n";
     std::remove(out.c_str());
     return 1;
   }

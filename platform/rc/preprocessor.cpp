@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cctype>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -210,25 +211,40 @@ std::vector<Token> Preprocessor::tokenizeLine(const std::string& s, const std::s
   return toks;
 }
 
+// Only regular files are found: a directory or a device of that name is not
+// a script, header or icon.
 std::string Preprocessor::findFile(const std::string& name, const std::string& fromDir, bool angled) const {
   std::error_code ec;
-  if (fs::path(name).is_absolute()) return fs::exists(name, ec) ? name : std::string();
+  if (fs::path(name).is_absolute()) return fs::is_regular_file(name, ec) ? name : std::string();
   if (!angled) {
     fs::path p = fs::path(fromDir) / name;
-    if (fs::exists(p, ec)) return p.lexically_normal().string();
+    if (fs::is_regular_file(p, ec)) return p.lexically_normal().string();
   }
   for (const auto& d : dirs_) {
     fs::path p = fs::path(d) / name;
-    if (fs::exists(p, ec)) return p.lexically_normal().string();
+    if (fs::is_regular_file(p, ec)) return p.lexically_normal().string();
   }
   return {};
 }
 
-void Preprocessor::expand(std::vector<Token>& in, std::vector<Token>& out, std::set<std::string>& active) {
+// Bounds of one line's macro expansion: macros expanding inside macros, and
+// the tokens that expansions produce on the way (arguments included).
+constexpr int kMaxMacroNesting = 200;
+constexpr size_t kMaxExpansionTokens = 100000;
+
+void Preprocessor::expandLine(std::vector<Token>& in, std::vector<Token>& out) {
+  std::set<std::string> active;
+  expandSteps_ = 0;
+  expand(in, out, active, 0);
+}
+
+void Preprocessor::expand(std::vector<Token>& in, std::vector<Token>& out, std::set<std::string>& active, int depth) {
   for (size_t i = 0; i < in.size(); ++i) {
     const Token& t = in[i];
+    if (depth > 0 && ++expandSteps_ > kMaxExpansionTokens) fail(t, "macro expansion too large");
     auto it = t.kind == Token::Ident ? macros_.find(t.text) : macros_.end();
     if (it == macros_.end() || active.count(t.text)) { out.push_back(t); continue; }
+    if (depth >= kMaxMacroNesting) fail(t, "macros nested too deeply in '" + t.text + "'");
     const Macro& m = it->second;
     std::vector<Token> body;
     if (m.function) {
@@ -253,7 +269,7 @@ void Preprocessor::expand(std::vector<Token>& in, std::vector<Token>& out, std::
         auto p = std::find(m.params.begin(), m.params.end(), b.text);
         if (b.kind == Token::Ident && p != m.params.end()) {
           std::vector<Token> arg = args[size_t(p - m.params.begin())], ex;
-          expand(arg, ex, active);
+          expand(arg, ex, active, depth + 1);
           body.insert(body.end(), ex.begin(), ex.end());
         } else {
           body.push_back(b);
@@ -265,7 +281,7 @@ void Preprocessor::expand(std::vector<Token>& in, std::vector<Token>& out, std::
     }
     for (Token& b : body) { b.file = t.file; b.line = t.line; }
     active.insert(t.text);
-    expand(body, out, active);
+    expand(body, out, active, depth + 1);
     active.erase(t.text);
   }
 }
@@ -294,8 +310,7 @@ long long Preprocessor::evalCondition(std::vector<Token> toks, const Token& at) 
     pre.push_back(toks[i]);
   }
   std::vector<Token> ex;
-  std::set<std::string> active;
-  expand(pre, ex, active);
+  expandLine(pre, ex);
   for (Token& t : ex)
     if (t.kind == Token::Ident) { t.kind = Token::Number; t.value = 0; }
   if (ex.empty()) fail(at, "#if with no expression");
@@ -416,8 +431,7 @@ void Preprocessor::processFile(const std::string& path, bool headerOnly, int dep
     if (headerOnly || !live()) continue;
     auto toks = tokenizeLine(text, path, lineNo);
     std::vector<Token> ex;
-    std::set<std::string> active;
-    expand(toks, ex, active);
+    expandLine(toks, ex);
     out_.insert(out_.end(), ex.begin(), ex.end());
   }
   if (!conds.empty()) fail(path, conds.back().line, "#if without #endif");
@@ -436,6 +450,42 @@ std::vector<Token> Preprocessor::run(const std::string& path) {
 
 // ---------------------------------------------------------------- expressions
 
+namespace {
+
+[[noreturn]] void overflow(const Token& at) { fail(at, "integer overflow in expression"); }
+
+long long checkedAdd(long long a, long long b, const Token& at) {
+  if ((b > 0 && a > LLONG_MAX - b) || (b < 0 && a < LLONG_MIN - b)) overflow(at);
+  return a + b;
+}
+
+long long checkedSub(long long a, long long b, const Token& at) {
+  if ((b < 0 && a > LLONG_MAX + b) || (b > 0 && a < LLONG_MIN + b)) overflow(at);
+  return a - b;
+}
+
+long long checkedMul(long long a, long long b, const Token& at) {
+  bool over;
+  if (a > 0) over = b > 0 ? a > LLONG_MAX / b : b < LLONG_MIN / a;
+  else over = b > 0 ? a < LLONG_MIN / b : a != 0 && b < LLONG_MAX / a;
+  if (over) overflow(at);
+  return a * b;
+}
+
+long long checkedNeg(long long a, const Token& at) {
+  if (a == LLONG_MIN) overflow(at);
+  return -a;
+}
+
+}  // namespace
+
+ExprParser::Nest::Nest(ExprParser& parser, const Token& at) : p(parser) {
+  if (++p.nesting > kMaxNesting) {
+    --p.nesting;
+    fail(at, "expression nested too deeply");
+  }
+}
+
 const Token& ExprParser::peek(size_t k) const {
   size_t i = std::min(pos + k, t.size() - 1);
   return t[i];
@@ -446,6 +496,7 @@ long long ExprParser::parse() { return ternary(); }
 long long ExprParser::ternary() {
   long long c = binary(0);
   if (peek().kind == Token::Punct && peek().text == "?") {
+    Nest nest(*this, peek());
     ++pos;
     long long a = ternary();
     if (peek().text != ":") throw Error(peek().where() + ": error: expected ':'");
@@ -482,11 +533,12 @@ long long ExprParser::binary(int level) {
     else if (op == ">=") v = v >= r;
     else if (op == "<<") v = (long long)((unsigned long long)v << (r & 63));
     else if (op == ">>") v >>= (r & 63);
-    else if (op == "+") v += r;
-    else if (op == "-") v -= r;
-    else if (op == "*") v *= r;
+    else if (op == "+") v = checkedAdd(v, r, at);
+    else if (op == "-") v = checkedSub(v, r, at);
+    else if (op == "*") v = checkedMul(v, r, at);
     else {
       if (r == 0) throw Error(at.where() + ": error: division by zero");
+      if (v == LLONG_MIN && r == -1) overflow(at);
       v = op == "/" ? v / r : v % r;
     }
   }
@@ -494,8 +546,9 @@ long long ExprParser::binary(int level) {
 
 long long ExprParser::unary() {
   const Token& o = peek();
+  Nest nest(*this, o);
   if (o.kind == Token::Punct) {
-    if (o.text == "-") { ++pos; return -unary(); }
+    if (o.text == "-") { ++pos; return checkedNeg(unary(), o); }
     if (o.text == "+") { ++pos; return unary(); }
     if (o.text == "~") { ++pos; return ~unary(); }
     if (o.text == "!") { ++pos; return !unary(); }

@@ -47,7 +47,10 @@ class Preprocessor {
   };
   void processFile(const std::string& path, bool headerOnly, int depth);
   std::vector<Token> tokenizeLine(const std::string& line, const std::string& file, int lineNo);
-  void expand(std::vector<Token>& in, std::vector<Token>& out, std::set<std::string>& active);
+  // Expands the macros of one line (or #if expression); the expansion is
+  // bounded in nesting and in size, so hostile scripts end with an error.
+  void expandLine(std::vector<Token>& in, std::vector<Token>& out);
+  void expand(std::vector<Token>& in, std::vector<Token>& out, std::set<std::string>& active, int depth);
   long long evalCondition(std::vector<Token> toks, const Token& at);
 
   std::vector<std::string> dirs_;
@@ -55,10 +58,13 @@ class Preprocessor {
   std::set<std::string> onceFiles_;
   std::vector<std::string> files_;
   std::vector<Token> out_;
+  size_t expandSteps_ = 0;   // tokens produced by the current line's expansion
 };
 
 // Integer expressions over tokens: | & ^ + - * / % << >> ~ ! unary -, parentheses,
 // C casts (ignored), and rc's NOT. Used by #if and by the script's numbers.
+// The arithmetic is 64-bit signed; a result outside that range (and division
+// by zero) is an error, and so is nesting deeper than kMaxNesting.
 struct ExprParser {
   const std::vector<Token>& t;
   size_t pos;
@@ -67,8 +73,15 @@ struct ExprParser {
       : t(toks), pos(start), allowNot(allowNotOp) {}
   long long parse();  // the full expression (lowest precedence: ?: and ||)
   const Token& peek(size_t k = 0) const;
+  static constexpr int kMaxNesting = 256;
 
  private:
+  int nesting = 0;
+  struct Nest {
+    ExprParser& p;
+    Nest(ExprParser& parser, const Token& at);
+    ~Nest() { --p.nesting; }
+  };
   long long ternary();
   long long binary(int level);
   long long unary();

@@ -109,6 +109,16 @@ void SetClientSize(HWND window, int w, int h)
     driver::pump();
 }
 
+RECT PlacedRect(HWND child)
+{
+    return driver::onUi<RECT>([child] {
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+        return RECT{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    });
+}
+
 COLORREF ClientPixel(HWND window, int x, int y)
 {
     const QImage image = driver::capture(window);

@@ -53,6 +53,9 @@ int ScrollPosition(HWND bar);
 // Sizes a window so that its client area is w × h, its top-left corner at
 // (0, 0) of its parent, and lets the layer deliver what follows.
 void SetClientSize(HWND window, int w, int h);
+// A child window's place in its parent's client area: x, y in left and
+// top, width and height in right and bottom.
+RECT PlacedRect(HWND child);
 // A pixel of the window's client area as shown on the screen.
 COLORREF ClientPixel(HWND window, int x, int y);
 

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -49,6 +51,15 @@ std::string ReadFile(const char* name)
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Files a save left beside the settings file.
+int Temporaries()
+{
+    int n = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator("."))
+        n += e.path().filename() != "shell_test.cfg";
+    return n;
 }
 
 int A, B, C, D;
@@ -167,7 +178,7 @@ TEST_F(SettingsTest, SaveWritesCrLfLinesAndRoundTrips)
     D = 6;
     SaveSettings(File);
     EXPECT_EQ(ReadFile("shell_test.cfg"), "-12\r\n4\r\n5\r\n6\t");
-    EXPECT_FALSE(fs::exists("shell_test.cfg.tmp"));
+    EXPECT_EQ(Temporaries(), 0);
     A = B = C = D = 0;
     LoadSettings(File);
     EXPECT_EQ(A, -12);
@@ -193,7 +204,7 @@ TEST_F(SettingsTest, ReadOnlyFileIsLeftAlone)
     A = 9;
     SaveSettings(File);
     EXPECT_EQ(ReadFile("shell_test.cfg"), "1\n2\n3\n4\n");
-    EXPECT_FALSE(fs::exists("shell_test.cfg.tmp"));
+    EXPECT_EQ(Temporaries(), 0);
 }
 
 TEST_F(SettingsTest, UnwritablePlaceChangesNothing)
@@ -202,10 +213,51 @@ TEST_F(SettingsTest, UnwritablePlaceChangesNothing)
     fs::create_directory("shell_test.cfg");
     SaveSettings(File);
     EXPECT_TRUE(fs::is_directory("shell_test.cfg"));
-    EXPECT_FALSE(fs::exists("shell_test.cfg.tmp"));
+    EXPECT_EQ(Temporaries(), 0);
 
     // A folder that refuses new files (even to the superuser).
     fs::current_path("/proc");
     SaveSettings(File);
     EXPECT_FALSE(fs::exists("/proc/shell_test.cfg"));
+}
+
+TEST_F(SettingsTest, PathThatIsNoRegularFileReadsAsMissing)
+{
+    fs::create_directory("shell_test.cfg");
+    A = B = C = D = 99;
+    LoadSettings(File);
+    EXPECT_EQ(A, 7);
+    EXPECT_EQ(C, -1);
+    fs::remove("shell_test.cfg");
+
+    // A pipe with no writer would block the open for ever.
+    ASSERT_EQ(mkfifo("shell_test.cfg", 0600), 0);
+    A = B = C = D = 99;
+    LoadSettings(File);
+    EXPECT_EQ(A, 7);
+    EXPECT_EQ(D, 3);
+}
+
+// A second program saves the same file while the first is writing its
+// temporary: each puts its own lines in place whole, and the last rename wins.
+void WriteWhileAnotherProgramSaves(FILE* f, void*)
+{
+    fprintf(f, "1\n2\n");
+    const pid_t child = fork();
+    if (child == 0) {
+        auto other = [](FILE* g, void*) { fprintf(g, "8\n8\n8\n8\n8\n8\n"); };
+        _exit(SaveSettingsWith("shell_test.cfg", other, nullptr) ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadFile("shell_test.cfg"), "8\r\n8\r\n8\r\n8\r\n8\r\n8\r\n");
+    fprintf(f, "3\n4\n");
+}
+
+TEST_F(SettingsTest, TwoProgramsSavingAtOnceEachReplaceTheFileWhole)
+{
+    EXPECT_TRUE(SaveSettingsWith("shell_test.cfg", &WriteWhileAnotherProgramSaves, nullptr));
+    EXPECT_EQ(ReadFile("shell_test.cfg"), "1\r\n2\r\n3\r\n4\r\n");
+    EXPECT_EQ(Temporaries(), 0);
 }

@@ -29,6 +29,8 @@ inline const std::vector<ProgramPage>& programPages() {
       {"Talvaro4_04a_GridStep", "Talvaro3_HELP", "Talvaro4_04a_GridStep.html"},
       {"Talvaro4_05a_SpectroMap", "Talvaro3_HELP", "Talvaro4_05a_SpectroMap.html"},
       {"Talvaro4_05b_ScaleBank", "Talvaro3_HELP", "Talvaro4_05b_ScaleBank.html"},
+      {"Talvaro4_07a_StrideSpin", "Talvaro3_HELP", "Talvaro4_07a_StrideSpin.html"},
+      {"Talvaro4_07c_StrideView", "Talvaro3_HELP", "Talvaro4_07c_StrideView.html"},
       {"Talvaro4_15b_PumpBeat", "Quenlor2019_HELP", "Talvaro4_15b_PumpBeat.html"},
       {"Talvaro4_16a_ContagionRun", "Talvaro3_HELP", "Talvaro4_16a_ContagionRun.html"},
   };

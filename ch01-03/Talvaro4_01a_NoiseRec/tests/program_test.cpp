@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <strings.h>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
+
+#include <QImage>
 
 #include "harness.h"
 #include "shell.h"
@@ -444,7 +448,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NoiseRecSettings, UnwritableFolderChangesNothingAndShowsNothing)
 {
     Prepare("0\n0\n4\n", true);
-    fs::create_directory("Talvaro3_01a_NoiseRec.cfg.tmp");   // the save cannot write its file
+    // The save cannot create its temporary: a folder of that name holds a file.
+    const std::string temp = "Talvaro3_01a_NoiseRec.cfg." + std::to_string(getpid()) + ".tmp";
+    fs::create_directory(temp);
+    fclose(fopen((temp + "/kept").c_str(), "w"));
     RunProgram([] {
         SpacingIndex = 7;
         Command(141);
@@ -522,6 +529,76 @@ TEST(NoiseRecPicture, OverlayLandsOnTheDrawing)
         if (::testing::Test::HasFailure())
             driver::saveOnFailure(Diagram(), "noiserec_overlay");
     });
+}
+
+// The picture itself: its drawn features frame the places the overlay uses,
+// and it is white wherever the overlay draws a coloured mark (the overlay is
+// combined with it by AND).
+TEST(NoiseRecPicture, DrawnFeaturesFrameTheOverlaysPlacesAndLeaveItsMarksWhite)
+{
+    const QImage pic(QString::fromStdString((fs::path(SUITE_FOLDER) / "Talvaro3_01a_NoiseRec.bmp").string()));
+    ASSERT_EQ(pic.size(), QSize(800, 1000));
+    auto white = [&](int x, int y) { return (pic.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF; };
+    auto dark = [&](int x, int y) { return qGray(pic.pixel(x, y)) < 160; };
+    // Something drawn on the ray from (cx, cy) at angle a (degrees) between radii r0 and r1.
+    auto drawnOnRay = [&](int cx, int cy, double a, int r0, int r1) {
+        for (int r = r0; r <= r1; ++r)
+            if (dark(cx + int(std::lround(r * std::cos(a * M_PI / 180))), cy - int(std::lround(r * std::sin(a * M_PI / 180)))))
+                return true;
+        return false;
+    };
+
+    // The mains symbol surrounds M (300, 700) on every side.
+    for (int a = 0; a < 360; a += 30)
+        EXPECT_TRUE(drawnOnRay(300, 700, a, 18, 30)) << "mains symbol at " << a << " degrees";
+    // The source path runs along x = 464 from y 90 to 290: walls on both sides
+    // (open beside QL), white between them.
+    for (int y = 90; y <= 290; ++y) {
+        if (y > 184 && y < 238)
+            continue;
+        bool left = false, right = false;
+        for (int d = 6; d <= 10; ++d) {
+            left = left || dark(464 - d, y);
+            right = right || dark(464 + d, y);
+        }
+        EXPECT_TRUE(left && right) << "source path walls at y " << y;
+    }
+    // QL (454, 214) is framed on its left.
+    for (int a : {110, 150, 180, 210, 250})
+        EXPECT_TRUE(drawnOnRay(454, 214, a, 21, 28)) << "QL frame at " << a << " degrees";
+    // The electrode sites: marks above and below x = 490 at y 146 and 234, and
+    // the skin just right of them.
+    for (int x = 484; x <= 496; ++x) {
+        EXPECT_TRUE(dark(x, 146) && dark(x, 234)) << "electrode site marks at x " << x;
+    }
+    for (int y = 146; y <= 234; ++y) {
+        EXPECT_TRUE(dark(498, y)) << "skin at y " << y;
+    }
+    // The amplifier's inputs are the terminals at (598, 170) and (598, 210).
+    EXPECT_TRUE(dark(598, 170));
+    EXPECT_TRUE(dark(598, 210));
+    EXPECT_TRUE(dark(604, 170) && dark(604, 210));
+
+    // White under every coloured mark: the propagating dot (radius 5 and its
+    // outline) along its path; the local source's circle (up to radius 19, pen
+    // 2); the electrodes (radius 5) at every spacing; the green lines from QL
+    // to every electrode position.
+    for (int y = 87; y <= 293; ++y)
+        for (int x = 458; x <= 470; ++x)
+            ASSERT_TRUE(white(x, y)) << "source path " << x << "," << y;
+    for (int y = 214 - 21; y <= 214 + 21; ++y)
+        for (int x = 454 - 21; x <= 454 + 21; ++x)
+            if ((x - 454) * (x - 454) + (y - 214) * (y - 214) <= 21 * 21) {
+                ASSERT_TRUE(white(x, y)) << "local source " << x << "," << y;
+            }
+    for (int y = 148; y <= 232; ++y)
+        for (int x = 484; x <= 496; ++x)
+            ASSERT_TRUE(white(x, y)) << "electrodes " << x << "," << y;
+    for (int py = 154; py <= 226; ++py)
+        for (int k = 0; k <= 36; ++k) {
+            const int x = 454 + k, y = 214 + int(std::lround((py - 214) * k / 36.0));
+            ASSERT_TRUE(white(x, y)) << "line from QL to (490, " << py << ") at " << x << "," << y;
+        }
 }
 
 TEST(NoiseRecWindows, MaximiseMinimiseAndRestoreKeepMenusAndGeometry)

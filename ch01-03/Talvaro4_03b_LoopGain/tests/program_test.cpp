@@ -108,17 +108,17 @@ TEST(LoopProgram, FeedbackKeepsTheStoredGainsAndTheSpaceBarLeavesTheLoopAlone)
     EXPECT_EQ(saved, "0\r\n0\r\n0\r\n0\r\n50\r\n0\r\n0\r\n");
 }
 
-TEST(LoopProgram, SpaceTypedIntoTheSystemListKeepsThePlantAndTheTraces)
+TEST(LoopProgram, SpaceTypedIntoTheSystemListKeepsThePlantTheTracesAndTheListText)
 {
     progtest::FreshDirectory();
     progtest::Run(&WinMain, [] {
         HWND list = PanelControl(IdSystemList);
         driver::onUi([list] {
-            SendMessageA(list, CB_SETCURSEL, 5, 0);
+            SendMessageA(list, CB_SETCURSEL, 21, 0);
             SendMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(IdSystemList, CBN_SELCHANGE),
                          reinterpret_cast<LPARAM>(list));
         });
-        EXPECT_EQ(Ui(SystemIndex), 5);
+        EXPECT_EQ(Ui(SystemIndex), 21);
         // The edit field takes the focus (its notification re-selects the
         // plant and clears the traces, as every notification does).
         driver::click(list, 6, 6);
@@ -126,8 +126,18 @@ TEST(LoopProgram, SpaceTypedIntoTheSystemListKeepsThePlantAndTheTraces)
         ASSERT_TRUE(AnyTraceValue());
         driver::keyPress(VK_SPACE);
         EXPECT_TRUE(Ui(Paused));
-        EXPECT_EQ(Ui(SystemIndex), 5);
+        EXPECT_EQ(Ui(SystemIndex), 21);
         EXPECT_TRUE(AnyTraceValue());
+        EXPECT_EQ(driver::textOf(list), "System:#21");
+
+        // Typing stays possible; a text that names no plant gives way to the
+        // running plant's when the list loses the focus.
+        driver::typeText("x");
+        EXPECT_EQ(driver::textOf(list), "x");
+        EXPECT_EQ(Ui(SystemIndex), 21);
+        ClickFeedback();
+        EXPECT_EQ(driver::textOf(list), "System:#21");
+        EXPECT_EQ(Ui(SystemIndex), 21);
     });
 }
 

@@ -57,8 +57,7 @@ void ensureStarted() {
   applyLook();
   useRealScreen();
   desktop();
-  registerControlClasses();
-  registerMdiClasses();
+  registerLayerClasses();
 }
 
 }  // namespace core

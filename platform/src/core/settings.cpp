@@ -3,7 +3,9 @@
 // The window manager's and the test driver's:
 //   WINLAYER_TRACE=<file>             every call of a window procedure, one line each
 //   WINLAYER_FAIL_REGISTERCLASS=<names> class registration fails for these class
-//                                     names (comma-separated, any case; "*" or "1": all)
+//                                     names (comma-separated, any case; "*" or "1":
+//                                     every class the program registers, never the
+//                                     layer's own)
 //   WINLAYER_FAIL_SETTIMER=1          every SetTimer fails (returns 0)
 //   WINLAYER_CLOCK_SCALE=<factor>     the real clock runs this many times faster
 //                                     (timers, GetTickCount, Sleep) for long runs

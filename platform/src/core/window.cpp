@@ -18,7 +18,12 @@ ATOM g_nextAtom = 0xC000;
 uint64_t g_stackSeq = 1;
 std::vector<std::unique_ptr<Wnd>> g_graveyard;
 
+bool g_layerClasses = false;   // the layer's own classes are being registered
+
+// Failure injection names the program's classes; "*" (or "1") is every class
+// the program registers.
 bool failRegistration(const char* name) {
+  if (g_layerClasses) return false;
   auto v = setting("FAIL_REGISTERCLASS");
   if (!v || v->empty()) return false;
   if (*v == "*" || *v == "1") return true;
@@ -28,6 +33,17 @@ bool failRegistration(const char* name) {
   for (auto& c : key) c = char(tolower(c));
   return list.find(key) != std::string::npos;
 }
+
+}  // namespace
+
+void registerLayerClasses() {
+  g_layerClasses = true;
+  registerControlClasses();
+  registerMdiClasses();
+  g_layerClasses = false;
+}
+
+namespace {
 
 WndClass* findClass(LPCSTR name) {
   if (!name) return nullptr;

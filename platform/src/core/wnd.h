@@ -146,5 +146,8 @@ void discardAllWindows();
 
 // The layer's start (QApplication, classes); safe to call more than once.
 void ensureStarted();
+// Registers the layer's own window classes (controls, MDI client, dialogs,
+// menus); WINLAYER_FAIL_REGISTERCLASS leaves them alone.
+void registerLayerClasses();
 }  // namespace core
 }  // namespace layer

@@ -1,9 +1,16 @@
 // LoadImageA for .bmp files: the file and info headers are checked here
 // (sizes inside the file, planes, bit counts, compressions, dimensions), Qt's
 // reader decodes the pixels, and the picture becomes a screen-format bitmap.
+//
+// The size limit: each side 1 .. 16384 pixels and at most 2^25 pixels in all
+// (128 MiB as the 32-bit bitmap the picture becomes; 5792 x 5792 fits,
+// 5793 x 5793 does not), whatever the file's bit count. A larger picture is
+// refused (NULL), and Qt's reader is given room for every picture inside it.
 #include "gdi/gdi_internal.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
 
 #include <cstdio>
 #include <cstring>
@@ -12,6 +19,7 @@ namespace gdi {
 namespace {
 
 constexpr int kMaxSide = 16384;
+constexpr uint64_t kMaxPixels = uint64_t(1) << 25;
 
 uint32_t rd32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 uint16_t rd16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
@@ -21,8 +29,8 @@ bool readFile(const char* path, QByteArray* out) {
   if (!f) return false;
   bool ok = std::fseek(f, 0, SEEK_END) == 0;
   long size = ok ? std::ftell(f) : -1;
-  // The largest acceptable picture (32 bits at the side limit) and headers.
-  const long cap = long(kMaxSide) * kMaxSide * 4 + 65536;
+  // The largest acceptable picture (32 bits at the pixel limit) and headers.
+  const long cap = long(kMaxPixels) * 4 + 65536;
   ok = ok && size >= 0 && size <= cap && std::fseek(f, 0, SEEK_SET) == 0;
   if (ok) {
     out->resize(size);
@@ -51,6 +59,7 @@ bool checkBmp(const QByteArray& data) {
   if (planes != 1) return false;
   if (w < 1 || w > kMaxSide || h == 0 || h < -kMaxSide || h > kMaxSide) return false;
   uint64_t rows = uint64_t(h < 0 ? -int64_t(h) : h);
+  if (uint64_t(w) * rows > kMaxPixels) return false;
   bool ok = (compression == BI_RGB && (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24 || bpp == 32)) ||
             (compression == BI_BITFIELDS && bpp == 32);
   if (!ok) return false;
@@ -74,15 +83,21 @@ HANDLE WINAPI LoadImageA(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT
   if (type != IMAGE_BITMAP || !(fuLoad & LR_LOADFROMFILE) || !name || IS_INTRESOURCE(name)) return nullptr;
   QByteArray data;
   if (!readFile(name, &data) || !checkBmp(data)) return nullptr;
-  QImage img;
-  if (!img.loadFromData(data, "BMP")) return nullptr;
+  QBuffer in(&data);
+  QImageReader reader(&in, "BMP");
+  // Room for the limit's largest picture decoded at 32 bits, in MiB.
+  reader.setAllocationLimit(int(kMaxPixels * 4 / (1024 * 1024)) + 1);
+  QImage img = reader.read();
+  if (img.isNull()) return nullptr;
   const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
   int32_t w = int32_t(rd32(p + 18)), h = int32_t(rd32(p + 22));
   if (img.width() != w || img.height() != (h < 0 ? -h : h)) return nullptr;
   img = img.convertToFormat(QImage::Format_RGB32);
   // A requested size stretches the picture (pixels replicated or dropped).
-  if ((cx > 0 || cy > 0) && (cx > 0 ? cx : w) <= kMaxSide && (cy > 0 ? cy : img.height()) <= kMaxSide)
-    img = img.scaled(cx > 0 ? cx : w, cy > 0 ? cy : img.height(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  // A requested size beyond the limit is ignored.
+  const int tw = cx > 0 ? cx : w, th = cy > 0 ? cy : img.height();
+  if ((cx > 0 || cy > 0) && tw <= kMaxSide && th <= kMaxSide && uint64_t(tw) * uint64_t(th) <= kMaxPixels)
+    img = img.scaled(tw, th, Qt::IgnoreAspectRatio, Qt::FastTransformation);
   // A screen-format bitmap: 32-bit colour, not mono.
   HBITMAP hbm = CreateBitmap(img.width(), img.height(), 1, 32, nullptr);
   Bitmap* bm = bitmapOf(hbm);

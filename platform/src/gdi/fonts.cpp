@@ -2,13 +2,15 @@
 // at the pixel size that makes its cell (the face's Windows ascent plus
 // descent) the requested height, so that every layout built on
 // GetTextMetricsA is the same on every machine. The stock fonts have fixed
-// metrics. Glyphs are filled as outlines with antialiasing off, rotated by
-// the escapement.
+// metrics. Glyphs are filled as outlines in two colours, thin strokes kept
+// (fillOutlines), rotated by the escapement.
 #include "gdi/gdi_internal.h"
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace gdi {
 namespace {
@@ -256,6 +259,107 @@ const QPainterPath& glyphPath(Font* f, unsigned char c) {
   return f->paths[c];
 }
 
+// Glyph outlines (path, placed by t) made two-coloured, as the rest of the
+// DC's drawing: the pixels to ink, as a mask (alpha 255) whose top left lands
+// at *topLeft; a null image when nothing is inked. The outlines are sampled
+// kSub × kSub times per pixel; a pixel is inked when at least half of its
+// samples lie inside. A stroke thinner than a pixel may fill no pixel that far
+// (a minus sign between two rows, the stem of an "i" between two columns), so
+// each crossing of a thin stroke (a run of inside samples down a column or
+// along a row, a quarter to one and a half pixels long) that touches no inked
+// pixel inks the pixel at its middle: no stroke of a glyph drops out.
+QImage inkMask(const QTransform& t, const QPainterPath& path, QPoint* topLeft) {
+  constexpr int kSub = 8, kShortest = 2, kLongest = 12;
+  const QRect r = t.map(path).boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+  if (path.isEmpty() || r.width() <= 2 || r.height() <= 2) return QImage();
+  const int w = r.width(), h = r.height(), sw = w * kSub, sh = h * kSub;
+  QImage samples(sw, sh, QImage::Format_Alpha8);
+  samples.fill(0);
+  {
+    QPainter m(&samples);
+    m.setRenderHint(QPainter::Antialiasing, false);
+    m.scale(kSub, kSub);
+    m.translate(-r.left(), -r.top());
+    m.setWorldTransform(t, true);
+    m.fillPath(path, Qt::black);
+  }
+  auto inside = [&](int x, int y) { return samples.constScanLine(y)[x] != 0; };
+  QImage mask(w, h, QImage::Format_Alpha8);
+  mask.fill(0);
+  auto on = [&](int x, int y) -> uchar& { return mask.scanLine(y)[x]; };
+  std::vector<int> count(static_cast<size_t>(w));
+  for (int y = 0; y < h; ++y) {
+    std::fill(count.begin(), count.end(), 0);
+    for (int sy = y * kSub; sy < (y + 1) * kSub; ++sy) {
+      const uchar* row = samples.constScanLine(sy);
+      for (int sx = 0; sx < sw; ++sx) count[size_t(sx / kSub)] += row[sx] != 0;
+    }
+    for (int x = 0; x < w; ++x)
+      if (count[size_t(x)] * 2 >= kSub * kSub) on(x, y) = 255;
+  }
+  // Runs of inside samples down each sample column, then along each row.
+  bool any = false;
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool down = pass == 0;
+    const int lines = down ? sw : sh, length = down ? sh : sw;
+    for (int a = 0; a < lines; ++a) {
+      int b = 0;
+      while (b < length) {
+        if (!(down ? inside(a, b) : inside(b, a))) { ++b; continue; }
+        const int start = b;
+        while (b < length && (down ? inside(a, b) : inside(b, a))) ++b;
+        const int n = b - start;
+        if (n < kShortest || n > kLongest) continue;
+        const int line = a / kSub, first = start / kSub, last = (b - 1) / kSub;
+        bool touched = false;
+        for (int k = first; k <= last && !touched; ++k) touched = down ? on(line, k) : on(k, line);
+        if (touched) continue;
+        const int mid = (start + b) / 2 / kSub;
+        (down ? on(line, mid) : on(mid, line)) = 255;
+      }
+    }
+  }
+  for (int y = 0; y < h && !any; ++y)
+    for (int x = 0; x < w && !any; ++x) any = on(x, y) != 0;
+  if (!any) return QImage();
+  *topLeft = r.topLeft();
+  return mask;
+}
+
+// Paints masks (each at its top left) in one colour through one image.
+void paintInk(QPainter& p, const std::vector<std::pair<QPoint, const QImage*>>& pieces, const QColor& col) {
+  QRect all;
+  for (const auto& [at, mask] : pieces) all |= QRect(at, mask->size());
+  if (all.isEmpty()) return;
+  QImage ink(all.size(), QImage::Format_ARGB32);
+  ink.fill(Qt::transparent);
+  const QRgb c = col.rgba();
+  for (const auto& [at, mask] : pieces) {
+    const QPoint o = at - all.topLeft();
+    for (int y = 0; y < mask->height(); ++y) {
+      const uchar* m = mask->constScanLine(y);
+      auto* row = reinterpret_cast<QRgb*>(ink.scanLine(o.y() + y)) + o.x();
+      for (int x = 0; x < mask->width(); ++x)
+        if (m[x]) row[x] = c;
+    }
+  }
+  p.drawImage(all.topLeft(), ink);
+}
+
+// Glyph c of f made two-coloured for a quarter turn of the escapement.
+const Font::Ink& glyphInk(Font* f, unsigned char c, int quarter) {
+  std::vector<Font::Ink>& inks = f->inks[quarter];
+  if (inks.empty()) inks.resize(256);
+  Font::Ink& g = inks[c];
+  if (!g.done) {
+    QTransform turn;
+    turn.rotate(-90.0 * quarter);
+    g.mask = inkMask(turn, glyphPath(f, c), &g.offset);
+    g.done = true;
+  }
+  return g;
+}
+
 }  // namespace
 
 // Draws n bytes at (x, y) with the DC's alignment, colours and mode.
@@ -289,17 +393,35 @@ void drawText(DC* dc, int x, int y, const char* s, int n) {
   }
   if (!f->raw.isValid() || n <= 0) return;
   PaintScope p(dc);
-  p->translate(x, y);
-  if (esc) p->rotate(-esc / 10.0);
-  QPainterPath path;
-  int pen = lx;
-  for (int i = 0; i < n; ++i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (f->glyph[c]) path.addPath(glyphPath(f, c).translated(pen, ly + f->ascent));
-    pen += f->advance[c];
-  }
+  QTransform place;
+  place.translate(x, y);
+  if (esc) place.rotate(-esc / 10.0);
   QColor col = QColor::fromRgb(fg);
-  p->fillPath(path, col);
+  int pen = lx;
+  if (esc % 900 == 0) {
+    // Whole pixels apart: each glyph's ink is made once and placed.
+    std::vector<std::pair<QPoint, const QImage*>> pieces;
+    for (int i = 0; i < n; ++i) {
+      auto c = static_cast<unsigned char>(s[i]);
+      if (f->glyph[c]) {
+        const Font::Ink& g = glyphInk(f, c, esc / 900);
+        if (!g.mask.isNull()) pieces.emplace_back(place.map(QPoint(pen, ly + f->ascent)) + g.offset, &g.mask);
+      }
+      pen += f->advance[c];
+    }
+    paintInk(*p, pieces, col);
+  } else {
+    QPainterPath path;
+    for (int i = 0; i < n; ++i) {
+      auto c = static_cast<unsigned char>(s[i]);
+      if (f->glyph[c]) path.addPath(glyphPath(f, c).translated(pen, ly + f->ascent));
+      pen += f->advance[c];
+    }
+    QPoint at;
+    const QImage mask = inkMask(place, path, &at);
+    if (!mask.isNull()) paintInk(*p, {{at, &mask}}, col);
+  }
+  p->setWorldTransform(place, true);
   if (!f->stock && (f->lf.lfUnderline || f->lf.lfStrikeOut)) {
     int thick = std::max(1, h / 16);
     if (f->lf.lfUnderline) p->fillRect(QRect(lx, ly + f->ascent + 1, cx, thick), col);
@@ -539,6 +661,9 @@ bool fontInfo(HFONT font, QFont* qfont, TEXTMETRICA* tm) {
     q.setUnderline(!f->stock && f->lf.lfUnderline);
     q.setStrikeOut(!f->stock && f->lf.lfStrikeOut);
     q.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoFontMerging));
+    // Two-coloured glyphs placed by unhinted advances leave gaps inside words
+    // ("MD ID emo"); hinted glyphs and advances keep words whole.
+    q.setHintingPreference(QFont::PreferFullHinting);
     *qfont = q;
   }
   return true;

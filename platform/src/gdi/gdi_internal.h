@@ -73,6 +73,15 @@ struct Font : Object {
   std::array<int, 256> advance{};
   std::vector<QPainterPath> paths;  // glyph outlines, filled in on first use
   std::vector<bool> pathDone;
+  // Glyphs made two-coloured for each quarter turn of the escapement, on
+  // first use: the inked pixels (alpha 255) and where the mask's top left
+  // lies from the pen position on the baseline.
+  struct Ink {
+    QImage mask;
+    QPoint offset;
+    bool done = false;
+  };
+  std::vector<Ink> inks[4];
   Font() : Object(HKind::Font) {}
 };
 

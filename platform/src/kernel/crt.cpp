@@ -94,6 +94,11 @@ FILE* _fsopen(const char* filename, const char* mode, int shflag) {
     fclose(raw);
     delete s;
     errno = e;
+    return nullptr;
   }
+  // The translated stream holds no buffer of its own (the file underneath
+  // buffers), so ftell is the file offset just past what was read or
+  // written, as on the programs' platform, and fseek goes back there.
+  setvbuf(f, nullptr, _IONBF, 0);
   return f;
 }

@@ -10,6 +10,7 @@
 #include "kernel_internal.h"
 
 #include <alsa/asoundlib.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <algorithm>
@@ -19,7 +20,6 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <set>
@@ -138,6 +138,22 @@ MMRESULT alsaOpen(bool capture, const Format& want, snd_pcm_t** out, Format* dev
   }
   snd_pcm_close(pcm);
   return WAVERR_BADFORMAT;
+}
+
+// The raw samples of WINLAYER_AUDIO_CAPTURE_FILE; false unless it is a
+// regular file that reads to its end.
+bool readCaptureFile(const std::string& name, std::vector<uint8_t>* out) {
+  struct stat st;
+  if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  FILE* f = std::fopen(name.c_str(), "rb");
+  if (!f) return false;
+  out->clear();
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->insert(out->end(), buf, buf + n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
 }
 
 // Which of the 22.05 kHz formats the back-end can open, and its name.
@@ -866,8 +882,12 @@ MMRESULT WINAPI waveInOpen(LPHWAVEIN phwi, UINT id, LPCWAVEFORMATEX pwfx, DWORD_
   }
   if (i->be == Backend::Null) {
     if (auto file = layer::setting("AUDIO_CAPTURE_FILE"); file && !file->empty()) {
-      std::ifstream in(*file, std::ios::binary);
-      i->source.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      // A capture file that cannot be read whole (missing, a directory, a
+      // device) leaves the null device without a source: no device opens.
+      if (!readCaptureFile(*file, &i->source)) {
+        delete i;
+        return MMSYSERR_NODRIVER;
+      }
       i->sourceFromFile = true;
     }
   }

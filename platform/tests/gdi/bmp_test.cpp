@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGlobal>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,6 +27,23 @@ std::string bmp24(int w, int h, bool topDown) {
   std::string out(reinterpret_cast<char*>(&fh), 14);
   out.append(reinterpret_cast<char*>(&ih), 40);
   return out + px;
+}
+
+// A well-formed BI_RGB file of 1 or 8 bits per pixel (grey table, all zero
+// pixels): large pictures in small files.
+std::string bmpIndexed(int w, int h, int bits) {
+  const int colours = 1 << bits;
+  const size_t stride = ((size_t(w) * size_t(bits) + 31) / 32) * 4;
+  const size_t offBits = 14 + 40 + 4 * size_t(colours);
+  const size_t total = offBits + stride * size_t(h);
+  BITMAPFILEHEADER fh{0x4D42, DWORD(total), 0, 0, DWORD(offBits)};
+  BITMAPINFOHEADER ih{40, w, h, 1, WORD(bits), BI_RGB, DWORD(stride * size_t(h)), 2835, 2835, 0, 0};
+  std::string out(total, '\0');
+  std::memcpy(&out[0], &fh, 14);
+  std::memcpy(&out[14], &ih, 40);
+  for (int i = 0; i < colours; ++i)
+    std::memset(&out[54 + 4 * size_t(i)], i * 255 / (colours - 1), 3);
+  return out;
 }
 
 struct TempFile {
@@ -104,4 +123,33 @@ TEST(GdiBmp, MissingOrMalformedFilesGiveNull) {
   DeleteObject(bm);
   // Only bitmaps from files.
   EXPECT_EQ(LoadImageA(nullptr, ok.path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE), nullptr);
+}
+
+TEST(GdiBmp, OnePictureSizeLimitWhateverTheBitCount) {
+  // Sides up to 16384 and at most 2^25 pixels (128 MiB at 32 bits).
+  ensureQt();
+  struct Case { int w, h, bits; bool loads; };
+  const Case cases[] = {
+      {8192, 4096, 8, true},  {8193, 4096, 8, false}, {4096, 8193, 8, false},
+      {16384, 2048, 1, true}, {16384, 2049, 1, false}, {16385, 1, 1, false},
+  };
+  // The layer's check decides, never a refusal of Qt's reader (which warns).
+  static int qtMessages;
+  qtMessages = 0;
+  QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {
+    ++qtMessages;
+  });
+  for (const Case& k : cases) {
+    TempFile f(bmpIndexed(k.w, k.h, k.bits));
+    HBITMAP bm = load(f.path);
+    EXPECT_EQ(bm != nullptr, k.loads) << k.w << " x " << k.h << " at " << k.bits;
+    if (!bm) continue;
+    BITMAP b{};
+    GetObjectA(bm, sizeof b, &b);
+    EXPECT_EQ(b.bmWidth, k.w);
+    EXPECT_EQ(b.bmHeight, k.h);
+    DeleteObject(bm);
+  }
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(qtMessages, 0);
 }

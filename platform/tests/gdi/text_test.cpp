@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QPainter>
+
+#include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -157,4 +162,105 @@ TEST(GdiText, DrawTextCentresLinesAndMeasures) {
   EXPECT_GE(r.left, (200 - second.cx) / 2);
   EXPECT_LE(r.right, (200 - second.cx) / 2 + second.cx);
   EXPECT_NEAR((r.left + r.right) / 2.0, 100, 3);
+}
+
+namespace {
+
+// The picture of one character drawn black on white, as a string of '#'/'.'
+// over the canvas, and the number of pixels it inks.
+struct Glyph {
+  std::string bits;
+  int ink = 0;
+};
+
+Glyph drawOne(Canvas& c, char ch, bool vertical) {
+  PatBlt(c.dc, 0, 0, c.w, c.h, WHITENESS);
+  TextOutA(c.dc, vertical ? 8 : 6, vertical ? c.h - 6 : 6, &ch, 1);
+  Glyph g;
+  const QImage& img = c.image();
+  for (int y = 0; y < c.h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+    for (int x = 0; x < c.w; ++x) {
+      const bool inked = (row[x] & 0xFFFFFF) != 0xFFFFFF;
+      g.bits += inked ? '#' : '.';
+      g.ink += inked;
+    }
+  }
+  return g;
+}
+
+}  // namespace
+
+TEST(GdiText, SmallTextInksEveryCharacterAndKeepsSignsAndStrokesApart) {
+  Canvas c(44, 44);
+  SetBkMode(c.dc, TRANSPARENT);
+  struct Entry { std::string name; HGDIOBJ font; bool vertical; int size; };
+  std::vector<Entry> fonts;
+  for (int id : {SYSTEM_FONT, ANSI_VAR_FONT, ANSI_FIXED_FONT, DEFAULT_GUI_FONT, OEM_FIXED_FONT, SYSTEM_FIXED_FONT})
+    fonts.push_back({"stock " + std::to_string(id), GetStockObject(id), false, 0});
+  for (const char* face : {"Times New Roman", "ARIAL", "Arial", "Cambria"})
+    for (int h = 8; h <= 24; ++h)
+      for (int weight : {FW_NORMAL, FW_BOLD})
+        for (int esc : {0, 900}) {
+          const std::string name = std::string(face) + " " + std::to_string(h) + (weight == FW_BOLD ? " bold" : "") +
+                                   (esc ? " vertical" : "");
+          fonts.push_back({name, font(h, weight, face, esc, FF_MODERN | (esc ? FIXED_PITCH : VARIABLE_PITCH)),
+                           esc != 0, h});
+        }
+  for (const Entry& e : fonts) {
+    SCOPED_TRACE(e.name);
+    HGDIOBJ old = SelectObject(c.dc, e.font);
+    std::map<char, Glyph> g;
+    for (char ch = '!'; ch <= '~'; ++ch) {
+      g[ch] = drawOne(c, ch, e.vertical);
+      EXPECT_GT(g[ch].ink, 0) << "'" << ch << "' draws nothing";
+    }
+    EXPECT_NE(g['+'].bits, g['-'].bits);
+    const char thin[] = {'i', 'l', '1', '|'};
+    for (int a = 0; a < 4; ++a)
+      for (int b = a + 1; b < 4; ++b) EXPECT_NE(g[thin[a]].bits, g[thin[b]].bits) << thin[a] << " and " << thin[b];
+    if (e.size == 12) {
+      EXPECT_GE(g['-'].ink, 3);
+    }
+    SelectObject(c.dc, old);
+    if (e.size) DeleteObject(e.font);
+  }
+}
+
+TEST(GdiText, UiTextOfTheLayersFontsKeepsWordsWhole) {
+  // Captions, menus and boxes draw with the QFont the layer gives for a font;
+  // in two colours, the letters of a word stay at most two pixel columns apart
+  // (unhinted advances opened gaps of three inside words, "MD ID emo").
+  ensureQt();
+  HFONT arial = font(14, FW_BOLD, "ARIAL");
+  for (HFONT f : {static_cast<HFONT>(nullptr), arial}) {
+    QFont q;
+    ASSERT_TRUE(layer::fontInfo(f, &q, nullptr));
+    for (const char* word : {"MDIDemo", "Measurement", "Waveform"}) {
+      QImage img(200, 40, QImage::Format_RGB32);
+      img.fill(Qt::white);
+      {
+        QPainter p(&img);
+        p.setFont(q);
+        p.setPen(Qt::black);
+        p.drawText(4, 28, QString::fromLatin1(word));
+      }
+      int first = -1, last = -1, gap = 0, longest = 0;
+      for (int x = 0; x < img.width(); ++x) {
+        bool inked = false;
+        for (int y = 0; y < img.height(); ++y) inked = inked || (img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        if (inked) {
+          if (first < 0) first = x;
+          last = x;
+          longest = std::max(longest, gap);
+          gap = 0;
+        } else if (first >= 0) {
+          ++gap;
+        }
+      }
+      EXPECT_GT(last, first) << word;
+      EXPECT_LE(longest, 2) << word << (f ? " in ARIAL 14 bold" : " in the system font");
+    }
+  }
+  DeleteObject(arial);
 }

@@ -197,6 +197,39 @@ TEST_F(Files, TextModeWritesCrLfAndReadsItBack) {
   EXPECT_EQ(_fsopen("missing.ini", "rt", _SH_DENYNO), nullptr);
 }
 
+TEST_F(Files, TextModePositionsAreFileOffsetsOfWhatWasRead) {
+  writeAll("lines.txt", "a\r\nb\r\nc");
+  FILE* f = _fsopen("lines.txt", "rt", _SH_DENYNO);
+  ASSERT_NE(f, nullptr);
+  char line[8];
+  ASSERT_NE(fgets(line, sizeof line, f), nullptr);
+  EXPECT_STREQ(line, "a\n");
+  EXPECT_EQ(ftell(f), 3);
+  EXPECT_EQ(fgetc(f), 'b');
+  EXPECT_EQ(ftell(f), 4);
+  // Seeking back to a told position reads on from there.
+  ASSERT_EQ(fseek(f, 3, SEEK_SET), 0);
+  EXPECT_EQ(fgetc(f), 'b');
+  EXPECT_EQ(fgetc(f), '\n');
+  EXPECT_EQ(ftell(f), 6);
+  ASSERT_EQ(fseek(f, -1, SEEK_END), 0);
+  EXPECT_EQ(fgetc(f), 'c');
+  EXPECT_EQ(fgetc(f), EOF);
+  rewind(f);
+  EXPECT_EQ(fgetc(f), 'a');
+  fclose(f);
+
+  // Writing: the position counts the CR that each line end adds.
+  f = _fsopen("out.txt", "wt", _SH_DENYNO);
+  ASSERT_NE(f, nullptr);
+  fprintf(f, "12\n");
+  EXPECT_EQ(ftell(f), 4);
+  fprintf(f, "3\n");
+  EXPECT_EQ(ftell(f), 7);
+  fclose(f);
+  EXPECT_EQ(readAll("out.txt"), "12\r\n3\r\n");
+}
+
 TEST(Memory, GlobalBlocks) {
   HGLOBAL fixed = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, 4410);
   ASSERT_NE(fixed, nullptr);

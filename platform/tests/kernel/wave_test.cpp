@@ -318,6 +318,20 @@ TEST(WaveErrors, NoDeviceAndBadCallsGiveTheDocumentedCodes) {
   EXPECT_EQ(waveInClose(reinterpret_cast<HWAVEIN>(ho)), MMRESULT(MMSYSERR_INVALHANDLE));
 }
 
+TEST(NullDevice, CaptureFileThatCannotBeReadOpensNoDevice) {
+  kt::ScopedEnv null("WINLAYER_AUDIO", "null");
+  char dir[] = "/tmp/kernel_capture_dir_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string missing = std::string(dir) + "/missing.raw";
+  WAVEFORMATEX f = pcm(22050, 1, 16);
+  for (const std::string& name : {std::string(dir), missing}) {
+    kt::ScopedEnv file("WINLAYER_AUDIO_CAPTURE_FILE", name);
+    HWAVEIN hi = nullptr;
+    EXPECT_EQ(waveInOpen(&hi, WAVE_MAPPER, &f, 0, 0, CALLBACK_NULL), MMRESULT(MMSYSERR_NODRIVER)) << name;
+  }
+  rmdir(dir);
+}
+
 TEST(NullDevice, PlaysOnTheLayerClockAndCapturesTheGivenFile) {
   kt::ScopedEnv null("WINLAYER_AUDIO", "null");
   char tmpl[] = "/tmp/kernel_capture_XXXXXX";

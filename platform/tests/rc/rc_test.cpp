@@ -150,6 +150,14 @@ TEST(ResourceCompiler, ReportsBadScriptsWithFileAndLine) {
       {"#if 1\nM MENU BEGIN MENUITEM \"x\", 1 END\n", "", "t.rc:1:", "#if without #endif"},
       {"#include \"ids.h\"\n", "#ifndef X\n#error no X here\n#endif\n", "ids.h:2:", "no X here"},
       {"M MENU\nBEGIN\n  MENUITEM \"x\", 70000\nEND\n", "", "t.rc:3:", "out of range"},
+      // Hostile scripts end with an error, never a crash or a hang.
+      {"1 ICON \".\"\n", "", "t.rc:1:", "cannot find icon file"},
+      {"#include \".\"\n", "", "t.rc:1:", "cannot find include file"},
+      {"#if (-9223372036854775807-1) / -1\n#endif\n", "", "t.rc:1:", "integer overflow"},
+      {"#if (-9223372036854775807-1) % -1\n#endif\n", "", "t.rc:1:", "integer overflow"},
+      {"\n#if 9223372036854775807 + 1\n#endif\n", "", "t.rc:2:", "integer overflow"},
+      {"#if 3037000500 * 3037000500\n#endif\n", "", "t.rc:1:", "integer overflow"},
+      {"M MENU\nBEGIN\n  MENUITEM \"x\", -(-9223372036854775807 - 1)\nEND\n", "", "t.rc:3:", "integer overflow"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -159,6 +167,42 @@ TEST(ResourceCompiler, ReportsBadScriptsWithFileAndLine) {
     EXPECT_NE(r.err.find(c.what), std::string::npos) << r.err;
     EXPECT_FALSE(r.wroteOutput);
   }
+}
+
+TEST(ResourceCompiler, BoundsNestingAndMacroExpansionOfHostileScripts) {
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  std::string doubling = "#define A0 1\n";
+  for (int i = 1; i <= 40; ++i) doubling += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + "\n";
+  doubling += "M MENU\nBEGIN\n  MENUITEM \"x\", A40\nEND\n";   // line 44
+  std::string chain = "#define B0 1\n";
+  for (int i = 1; i <= 50000; ++i) chain += "#define B" + std::to_string(i) + " B" + std::to_string(i - 1) + "\n";
+  chain += "#if B50000\n#endif\n";   // line 50002
+  struct Case { std::string script; const char* where; const char* what; };
+  const Case cases[] = {
+      {"#if " + repeat("(", 1000) + "1" + repeat(")", 1000) + "\n#endif\n", "t.rc:1:", "nested too deeply"},
+      {"#if " + repeat("~", 100000) + "1\n#endif\n", "t.rc:1:", "nested too deeply"},
+      {"#if " + repeat("1 ? ", 100000) + "1" + repeat(" : 0", 100000) + "\n#endif\n", "t.rc:1:", "nested too deeply"},
+      {"M MENU\nBEGIN\n" + repeat("POPUP \"p\"\nBEGIN\n", 50000) + "MENUITEM \"x\", 1\n" + repeat("END\n", 50001),
+       "t.rc:", "menu nested too deeply"},
+      {doubling, "t.rc:44:", "macro expansion too large"},
+      {chain, "t.rc:50002:", "macros nested too deeply"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script.substr(0, 60));
+    CompileRun r = compile(c.script);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.where), std::string::npos) << r.err.substr(0, 200);
+    EXPECT_NE(r.err.find(c.what), std::string::npos) << r.err.substr(0, 200);
+    EXPECT_FALSE(r.wroteOutput);
+  }
+  // Deep but honest nesting still compiles.
+  CompileRun ok = compile("M MENU\nBEGIN\n" + repeat("POPUP \"p\"\nBEGIN\n", 20) + "MENUITEM \"x\", " +
+                          repeat("(", 100) + "1" + repeat(")", 100) + "\n" + repeat("END\n", 21));
+  EXPECT_EQ(ok.status, 0) << ok.err;
 }
 
 TEST(ResourceCompiler, AcceptsHeadersWithDeclarationsAndMacros) {
