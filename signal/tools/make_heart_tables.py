@@ -17,6 +17,8 @@ from decimal import Decimal, ROUND_HALF_EVEN
 import math
 import sys
 
+from make_pressure_beat import hermite
+
 STEP = Decimal('0.000001')
 
 
@@ -38,13 +40,6 @@ def slopes(xs, ys):
     if d[-1] * m[-1] <= 0:
         m[-1] = 0.0
     return m
-
-
-def hermite(x0, x1, y0, y1, m0, m1, x):
-    h = x1 - x0
-    t = (x - x0) / h
-    return ((2 * t ** 3 - 3 * t ** 2 + 1) * y0 + (t ** 3 - 2 * t ** 2 + t) * h * m0
-            + (-2 * t ** 3 + 3 * t ** 2) * y1 + (t ** 3 - t ** 2) * h * m1)
 
 
 def q6(v):

@@ -49,23 +49,6 @@ bool AllWhite(const QImage& img, int x0, int y0, int x1, int y1)
     return true;
 }
 
-// The client area as shown on the screen.
-QImage ClientImage(HWND window)
-{
-    const QImage image = driver::capture(window).convertToFormat(QImage::Format_RGB32);
-    const RECT r = driver::onUi<RECT>([&] {
-        RECT wr, cr;
-        GetWindowRect(window, &wr);
-        GetClientRect(window, &cr);
-        POINT o{0, 0};
-        ClientToScreen(window, &o);
-        if (image.width() == cr.right && image.height() == cr.bottom)
-            return RECT{0, 0, cr.right, cr.bottom};
-        return RECT{o.x - wr.left, o.y - wr.top, cr.right, cr.bottom};
-    });
-    return image.copy(r.left, r.top, r.right, r.bottom);
-}
-
 // Anything but white in the 18 × 60 box of a vertical read-out written upward from (x, y).
 bool ReadoutInk(const QImage& img, int x, int y)
 {
@@ -93,7 +76,7 @@ TEST(PumpBeatDisplay, TracesStayInTheirBandsAndHiddenTracesKeepTheirAxes)
         HWND plot = Child(2);
         progtest::SetClientSize(plot, W, H);
         driver::runTicks(20);
-        QImage img = ClientImage(plot);
+        QImage img = progtest::ClientImage(plot);
         driver::saveOnFailure(plot, "pumpbeat_waveforms");
 
         // Aorta (blue): the peak 0.998 of Ps reaches 0.96 of the band.
@@ -111,7 +94,7 @@ TEST(PumpBeatDisplay, TracesStayInTheirBandsAndHiddenTracesKeepTheirAxes)
         // "None": no trace, its axes and name stay.
         SelectColour(IdSoundCombo, 0);
         driver::runTicks(1);
-        img = ClientImage(plot);
+        img = progtest::ClientImage(plot);
         EXPECT_FALSE(AnyOf(img, Red, X0 + 1, BaseSound - S / 4, X0 + Pw, BaseSound + S / 4));
         EXPECT_EQ(img.pixel(X0 + Pw / 2, BaseSound) & 0xFFFFFF, 0u);
         EXPECT_FALSE(AllWhite(img, X0 - 32, BaseSound - 50, X0 - 16, BaseSound));
@@ -157,7 +140,7 @@ TEST(PumpBeatDisplay, PausedCursorReadsOutUnderTheMouseAndHidesWhatIsSetToNone)
         c = driver::onUi<CursorState>([] { return WaveformCursor(); });
         EXPECT_EQ(c.rel, 400 * 4000 / Pw);
         EXPECT_EQ(c.F, 250);
-        QImage img = ClientImage(plot);
+        QImage img = progtest::ClientImage(plot);
         driver::saveOnFailure(plot, "pumpbeat_cursor");
         EXPECT_EQ(img.pixel(mx, 265) & 0xFFFFFF, 0u);
         const int ch = 16, x = W - (3 * ch) / 2;
@@ -170,7 +153,7 @@ TEST(PumpBeatDisplay, PausedCursorReadsOutUnderTheMouseAndHidesWhatIsSetToNone)
         SelectColour(IdCursorCombo, 0);
         driver::mouseMove(plot, mx, 266);
         driver::pump();
-        img = ClientImage(plot);
+        img = progtest::ClientImage(plot);
         EXPECT_EQ(img.pixel(mx, 265) & 0xFFFFFF, 0xFFFFFFu);
         EXPECT_TRUE(ReadoutInk(img, x, yAorta));
 

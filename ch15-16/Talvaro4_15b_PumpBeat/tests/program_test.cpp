@@ -59,6 +59,11 @@ TEST(PumpBeatProgram, FirstStartShowsTheDefaultsAndSavesThem)
         EXPECT_EQ(Shown(ResistanceReadout), "   400 M");
         progtest::Scroll(PanelControl(IdResistanceBar), SB_THUMBPOSITION, 0);
         EXPECT_EQ(Ui(ResistancePosition), 0);
+        progtest::ClickCentre(PanelControl(IdVesselBox));
+        progtest::Scroll(PanelControl(IdStiffnessBar), SB_LINEUP);
+        EXPECT_EQ(Ui(StiffnessPosition), 20);
+        EXPECT_EQ(Shown(StiffnessReadout), " 150 kPa");
+        progtest::Scroll(PanelControl(IdStiffnessBar), SB_THUMBPOSITION, 0);
         progtest::Command(Ui(FrameWindow), 141);
     });
     EXPECT_EQ(progtest::ReadFile(pbtest::SettingsName),
