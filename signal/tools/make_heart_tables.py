@@ -18,27 +18,15 @@ import math
 import sys
 
 from make_pressure_beat import hermite
+from make_pressure_beat import slopes as beat_slopes
 
 STEP = Decimal('0.000001')
 
 
 def slopes(xs, ys):
-    n = len(xs)
-    d = [(ys[i + 1] - ys[i]) / (xs[i + 1] - xs[i]) for i in range(n - 1)]
-    m = [0.0] * n
-    m[0], m[-1] = d[0], d[-1]
-    for i in range(1, n - 1):
-        if d[i - 1] * d[i] <= 0:
-            m[i] = 0.0
-        else:
-            h0, h1 = xs[i] - xs[i - 1], xs[i + 1] - xs[i]
-            w1, w2 = 2 * h1 + h0, h1 + 2 * h0
-            m[i] = (w1 + w2) / (w1 / d[i - 1] + w2 / d[i])
-    # End slopes that would overshoot the next value are flattened.
-    if d[0] * m[0] <= 0:
-        m[0] = 0.0
-    if d[-1] * m[-1] <= 0:
-        m[-1] = 0.0
+    """The pressure beat's Fritsch-Carlson slopes, the last one along the last stretch."""
+    m = beat_slopes(xs, ys, {})
+    m[-1] = (ys[-1] - ys[-2]) / (xs[-1] - xs[-2])
     return m
 
 
