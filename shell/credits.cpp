@@ -23,7 +23,10 @@ static const char* AuthorLines()
 
 void MakeCaption(char* out, size_t size, SuiteEdition edition, const char* programPart)
 {
-    snprintf(out, size, "%s %s", CaptionCredit(edition), programPart);
+    if (!programPart || !*programPart)
+        snprintf(out, size, "%s", CaptionCredit(edition));
+    else
+        snprintf(out, size, "%s %s", CaptionCredit(edition), programPart);
 }
 
 void MakeAboutText(char* out, size_t size, SuiteEdition edition, const char* programPart)

@@ -16,7 +16,8 @@
 
 enum SuiteEdition { SuiteEditionEarlier = 3, SuiteEditionCurrent = 4 };
 
-// "<credit line> <program part>"
+// "<credit line> <program part>"; with an empty program part, the credit
+// line alone.
 void MakeCaption(char* out, size_t size, SuiteEdition edition, const char* programPart);
 // "<edition lines>\n\n<program part>\n\n<author lines>"; with an empty
 // program part, the credit lines alone: "<edition lines>\n\n<author lines>".

@@ -119,21 +119,26 @@ RECT PlacedRect(HWND child)
     });
 }
 
-COLORREF ClientPixel(HWND window, int x, int y)
+QImage ClientImage(HWND window)
 {
-    const QImage image = driver::capture(window);
+    const QImage image = driver::capture(window).convertToFormat(QImage::Format_RGB32);
     // The capture shows the whole window; find the client area in it.
-    const POINT offset = driver::onUi<POINT>([&] {
+    const RECT r = driver::onUi<RECT>([&] {
         RECT wr, cr;
         GetWindowRect(window, &wr);
         GetClientRect(window, &cr);
         POINT o{0, 0};
         ClientToScreen(window, &o);
         if (image.width() == cr.right && image.height() == cr.bottom)
-            return POINT{0, 0};
-        return POINT{o.x - wr.left, o.y - wr.top};
+            return RECT{0, 0, cr.right, cr.bottom};
+        return RECT{o.x - wr.left, o.y - wr.top, cr.right, cr.bottom};
     });
-    const QRgb p = image.pixel(x + offset.x, y + offset.y);
+    return image.copy(r.left, r.top, r.right, r.bottom);
+}
+
+COLORREF ClientPixel(HWND window, int x, int y)
+{
+    const QRgb p = ClientImage(window).pixel(x, y);
     return RGB(qRed(p), qGreen(p), qBlue(p));
 }
 

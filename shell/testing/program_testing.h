@@ -58,6 +58,8 @@ void SetClientSize(HWND window, int w, int h);
 RECT PlacedRect(HWND child);
 // A pixel of the window's client area as shown on the screen.
 COLORREF ClientPixel(HWND window, int x, int y);
+// The whole client area as shown on the screen (32-bit RGB).
+QImage ClientImage(HWND window);
 
 // Nothing of these windows was left unpainted: each looks the same after the
 // whole frame has been invalidated and repainted (no time passes between).

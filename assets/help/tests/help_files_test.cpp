@@ -14,7 +14,7 @@ using namespace helptest;
 
 namespace {
 
-const char* const kHelpFiles[] = {"Talvaro4_HELP", "Talvaro3_HELP", "Kestrune_LoopGain"};
+const char* const kHelpFiles[] = {"Talvaro4_HELP", "Talvaro3_HELP", "Kestrune_LoopGain", "Quenlor2019_HELP"};
 
 struct Project {
   std::map<std::string, std::string> options;
