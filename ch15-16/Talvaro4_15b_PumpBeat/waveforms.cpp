@@ -42,17 +42,6 @@ const ComboSetup Combos[6] = {
 HWND ComboWindows[6];
 HWND CursorLabel;
 
-void Text(HDC dc, int x, int y, const char* s)
-{
-    TextOutA(dc, x, y, s, static_cast<int>(strlen(s)));
-}
-
-void Line(HDC dc, int x0, int y0, int x1, int y1)
-{
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-}
-
 void Create(HWND hwnd)
 {
     for (int k = 0; k < 6; ++k) {
@@ -93,23 +82,23 @@ void Layout(HWND hwnd)
 // Time axis of one trace: base line, eleven ticks and the span.
 void TimeAxis(HDC dc, int b)
 {
-    Line(dc, X0, b, X0 + Pw, b);
+    PlotLine(dc, X0, b, X0 + Pw, b);
     for (int i = 0; i <= 10; ++i) {
         const int x = X0 + (i * Pw) / 10;
-        Line(dc, x, b, x, b + 5);
+        PlotLine(dc, x, b, x, b + 5);
     }
     char buf[64];
     snprintf(buf, sizeof buf, "%4.1f s", 4.0);
-    Text(dc, X0 + Pw - 2 * Cw, b + 5, buf);
+    PlotText(dc, X0 + Pw - 2 * Cw, b + 5, buf);
 }
 
 // Vertical axis from top to bottom with eleven ticks upward from `bottom`.
 void ScaleAxis(HDC dc, int top, int bottom)
 {
-    Line(dc, X0, top, X0, bottom);
+    PlotLine(dc, X0, top, X0, bottom);
     for (int i = 0; i <= 10; ++i) {
         const int y = bottom - (i * S) / 10;
-        Line(dc, X0 - 5, y, X0, y);
+        PlotLine(dc, X0 - 5, y, X0, y);
     }
 }
 
@@ -119,12 +108,12 @@ void Axes(HDC dc)
     for (int b : Base)
         TimeAxis(dc, b);
     const int bS = Base[TraceSound], bE = Base[TraceEcg];
-    Line(dc, X0, bS - S / 4, X0, bS + S / 4);
+    PlotLine(dc, X0, bS - S / 4, X0, bS + S / 4);
 
     ScaleAxis(dc, bE - S / 2, bE + S / 2);
     snprintf(buf, sizeof buf, "%5.0f mV", 1.0);
-    Text(dc, 10, bE - S / 2 - Ch, buf);
-    Text(dc, X0 - 2 * Cw, bE - Ch / 2, "0");
+    PlotText(dc, 10, bE - S / 2 - Ch, buf);
+    PlotText(dc, X0 - 2 * Cw, bE - Ch / 2, "0");
 
     for (int t : {TraceAorta, TracePeripheral, TraceFlow}) {
         const int b = Base[t];
@@ -133,8 +122,8 @@ void Axes(HDC dc)
             snprintf(buf, sizeof buf, "%5.2f l/min", 0.02);
         else
             snprintf(buf, sizeof buf, "%5.0f mmHg", 250.0);
-        Text(dc, 10, b - S - Ch, buf);
-        Text(dc, X0 - 2 * Cw, b - Ch / 2, "0");
+        PlotText(dc, 10, b - S - Ch, buf);
+        PlotText(dc, X0 - 2 * Cw, b - Ch / 2, "0");
     }
 }
 
@@ -169,11 +158,11 @@ void Names(HDC dc)
     SelectObject(dc, VerticalTimes16);
     SetTextColor(dc, 0x000000);
     const int x = X0 - 2 * Ch;
-    Text(dc, x, Base[TraceSound], "Sound");
-    Text(dc, x, Base[TraceEcg], "ECG");
-    Text(dc, x, Base[TraceAorta] - S / 4, "Aorta Pressure");
-    Text(dc, x, Base[TracePeripheral] - S / 8, "Peripheral Pressure");
-    Text(dc, x, Base[TraceFlow] - S / 8, "Peripheral Flow");
+    PlotText(dc, x, Base[TraceSound], "Sound");
+    PlotText(dc, x, Base[TraceEcg], "ECG");
+    PlotText(dc, x, Base[TraceAorta] - S / 4, "Aorta Pressure");
+    PlotText(dc, x, Base[TracePeripheral] - S / 8, "Peripheral Pressure");
+    PlotText(dc, x, Base[TraceFlow] - S / 8, "Peripheral Flow");
     SelectObject(dc, LabelFont(FaceTimes, 16));
 }
 
@@ -181,11 +170,11 @@ void Cursor(HDC dc)
 {
     if (HPEN pen = TraceColourPen(CursorColour, 2)) {   // "None": no line
         SelectObject(dc, pen);
-        Line(dc, MouseX, 0, MouseX, H);
+        PlotLine(dc, MouseX, 0, MouseX, H);
     }
     char buf[64];
     snprintf(buf, sizeof buf, "%5.3f s", Rel / 1000.0);
-    Text(dc, MouseX - 2 * Ch, H - (5 * Ch) / 4, buf);
+    PlotText(dc, MouseX - 2 * Ch, H - (5 * Ch) / 4, buf);
     // Only over the traces does the index name a sample of the last 4 s.
     if (Rel >= 0 && Rel < RingLength) {
         const int64_t idx = CursorIdx;
@@ -194,16 +183,16 @@ void Cursor(HDC dc)
         SelectObject(dc, VerticalTimes16);
         SetTextColor(dc, TraceTextColours[TraceColour[TraceEcg]]);
         snprintf(buf, sizeof buf, "%5.3f", EcgRing[idx]);
-        Text(dc, x, (62 * H) / 200 - S / 4, buf);
+        PlotText(dc, x, (62 * H) / 200 - S / 4, buf);
         SetTextColor(dc, TraceTextColours[TraceColour[TraceAorta]]);
         snprintf(buf, sizeof buf, "%5.3f", AortaRing[idx] * Ps);
-        Text(dc, x, Base[TraceAorta] - S / 4, buf);
+        PlotText(dc, x, Base[TraceAorta] - S / 4, buf);
         SetTextColor(dc, TraceTextColours[TraceColour[TracePeripheral]]);
         snprintf(buf, sizeof buf, "%5.3f", PeripheralRing[idx] * Ps);
-        Text(dc, x, Base[TracePeripheral] - S / 4, buf);
+        PlotText(dc, x, Base[TracePeripheral] - S / 4, buf);
         SetTextColor(dc, TraceTextColours[TraceColour[TraceFlow]]);
         snprintf(buf, sizeof buf, "%5.3g", FlowRing[idx]);
-        Text(dc, x, Base[TraceFlow] - S / 4, buf);
+        PlotText(dc, x, Base[TraceFlow] - S / 4, buf);
     }
     SelectObject(dc, LabelFont(FaceTimes, 16));
     SelectObject(dc, TraceRamps[BlackRamp][1]);
