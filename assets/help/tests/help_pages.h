@@ -29,6 +29,7 @@ inline const std::vector<ProgramPage>& programPages() {
       {"Talvaro4_04a_GridStep", "Talvaro3_HELP", "Talvaro4_04a_GridStep.html"},
       {"Talvaro4_05a_SpectroMap", "Talvaro3_HELP", "Talvaro4_05a_SpectroMap.html"},
       {"Talvaro4_05b_ScaleBank", "Talvaro3_HELP", "Talvaro4_05b_ScaleBank.html"},
+      {"Talvaro4_09a_SpikeGate", "Talvaro3_HELP", "Talvaro4_09a_SpikeGate.html"},
       {"Talvaro4_16a_ContagionRun", "Talvaro3_HELP", "Talvaro4_16a_ContagionRun.html"},
   };
   return pages;
