@@ -24,6 +24,8 @@
 
 #include <windows.h>
 
+#include <string.h>
+
 struct ScreenCanvas {
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
@@ -36,6 +38,26 @@ void MakeScreenCanvas(HWND hwnd, ScreenCanvas& canvas);
 void ReleaseScreenCanvas(ScreenCanvas& canvas);
 HDC BeginCanvasPaint(HWND hwnd, ScreenCanvas& canvas, PAINTSTRUCT& ps);
 void EndCanvasPaint(HWND hwnd, ScreenCanvas& canvas, PAINTSTRUCT& ps);
+
+// The small drawing steps of every plot paint: a text with its top-left
+// corner at (x, y), a line from (x0, y0) to (x1, y1) with the current pen,
+// and a window's client size.
+inline void TextAt(HDC dc, int x, int y, const char* text)
+{
+    TextOutA(dc, x, y, text, static_cast<int>(strlen(text)));
+}
+inline void LineBetween(HDC dc, int x0, int y0, int x1, int y1)
+{
+    MoveToEx(dc, x0, y0, nullptr);
+    LineTo(dc, x1, y1);
+}
+inline void ClientSizeOf(HWND hwnd, int& w, int& h)
+{
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    w = rc.right - rc.left;
+    h = rc.bottom - rc.top;
+}
 
 struct PictureBackdrop {
     HDC pictureDC = nullptr;

@@ -3,6 +3,7 @@
 // Clamp Control" (patch size, curve fit, sweep time, display speed, pause).
 #include "spikegate.h"
 
+#include "canvas.h"
 #include "panel.h"
 #include "shell.h"
 #include "tools.h"
@@ -55,14 +56,6 @@ bool ScrollRow(BarRow* rows, int count, WPARAM wParam, LPARAM lParam)
     return false;
 }
 
-void MeasureClient(HWND hwnd, PanelSize& p)
-{
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    p.W = rc.right - rc.left;
-    p.H = rc.bottom - rc.top;
-}
-
 // The two halves framed with the 2-pixel black pen.
 void PaintFrames(HDC dc, const PanelSize& p)
 {
@@ -83,7 +76,7 @@ void Invalidate(int child)
 // ------------------------------------------------------------------ 1.Voltage Clamp and Stimulation Control
 namespace clamp {
 PanelSize P;
-HWND ClampTitle, StimTitle, ClampButton, StimulateButton;
+HWND Titles[2], ClampButton, StimulateButton;
 
 void ApplyClampVoltage(bool)
 {
@@ -118,12 +111,9 @@ BarRow Rows[4] = {
     {IdStimAmplitudeBar, "Stim-PA", 31, &StimAmplitudeIndex, &ApplyStimAmplitude},
 };
 
-void Create(HWND hwnd)
+// After the bars: the read-outs the tests look at, and the two buttons.
+void CreateButtons(HWND hwnd)
 {
-    ClampTitle = CreateLabel(hwnd, "VOLTAGE CLAMP\nCONTROL", Instance);
-    StimTitle = CreateLabel(hwnd, "STIMULATION\nCONTROL", Instance);
-    for (BarRow& r : Rows)
-        CreateRow(hwnd, r);
     ClampVoltageReadout = Rows[0].readout;
     GainReadout = Rows[1].readout;
     GainLabel = Rows[1].labelWindow;
@@ -133,18 +123,14 @@ void Create(HWND hwnd)
                                 IdClampButton, Instance);
     StimulateButton = CreateControl(hwnd, "BUTTON", "Stimulate", WS_CHILD | WS_VISIBLE | BS_3STATE | BS_PUSHLIKE,
                                     IdStimulateButton, Instance);
-    // As a scroll applies them: the patch starts once here.
-    for (BarRow& r : Rows)
-        r.apply(false);
-    MeasureWindowText(hwnd, &P.cw, &P.th);
 }
 
 void Layout(HWND hwnd)
 {
-    MeasureClient(hwnd, P);
+    ClientSizeOf(hwnd, P.W, P.H);
     const int W = P.W, H = P.H, th = P.th;
-    PlaceControl(ClampTitle, 2, 2, W / 4, 2 * th);
-    PlaceControl(StimTitle, 2, H / 2 + 3, W / 4, 2 * th);
+    PlaceControl(Titles[0], 2, 2, W / 4, 2 * th);
+    PlaceControl(Titles[1], 2, H / 2 + 3, W / 4, 2 * th);
     const int rows[4] = {H / 64 + H / 8, 3 * H / 8 + H / 64, H / 64 + H / 8 + H / 2, 3 * H / 8 + H / 64 + H / 2};
     for (int i = 0; i < 4; ++i) {
         const int r = rows[i];
@@ -171,7 +157,7 @@ void Command(WPARAM wParam)
 // ------------------------------------------------------------------ 2.Patch Clamp Control
 namespace patch {
 PanelSize P;
-HWND PatchTitle, DisplayTitle;
+HWND Titles[2];
 
 void ApplyPatchSize(bool notified)
 {
@@ -222,28 +208,27 @@ BarRow Rows[4] = {
     {IdSpeedBar, "Display Speed", 6, &SpeedIndex, &ApplySpeed},
 };
 
-void Create(HWND hwnd)
+void CreatePause(HWND hwnd)
 {
-    PatchTitle = CreateLabel(hwnd, "PATCH CLAMP\nCONTROL", Instance);
-    DisplayTitle = CreateLabel(hwnd, "DISPLAY\nCONTROL", Instance);
-    for (BarRow& r : Rows)
-        CreateRow(hwnd, r);
     PatchSizeReadout = Rows[0].readout;
     CurveFitReadout = Rows[1].readout;
     SweepTimeReadout = Rows[2].readout;
     SpeedReadout = Rows[3].readout;
     CreatePauseBox(hwnd, Instance, "Pause", IdPauseBox);
-    for (BarRow& r : Rows)
-        r.apply(false);
-    MeasureWindowText(hwnd, &P.cw, &P.th);
+}
+
+void Command(WPARAM wParam)
+{
+    if (LOWORD(wParam) == IdPauseBox)
+        PauseBoxClicked(nullptr);   // the box keeps the focus
 }
 
 void Layout(HWND hwnd)
 {
-    MeasureClient(hwnd, P);
+    ClientSizeOf(hwnd, P.W, P.H);
     const int W = P.W, H = P.H, th = P.th;
-    PlaceControl(PatchTitle, 2, 2, W / 4, 2 * th);
-    PlaceControl(DisplayTitle, 2, H / 2 + 2, W / 4, 2 * th);
+    PlaceControl(Titles[0], 2, 2, W / 4, 2 * th);
+    PlaceControl(Titles[1], 2, H / 2 + 2, W / 4, 2 * th);
     struct Place {
         int r, labelWidth, barWidth, readoutX, readoutWidth;
     };
@@ -263,30 +248,63 @@ void Layout(HWND hwnd)
 }
 }  // namespace patch
 
-}  // namespace
+// What tells the two panels apart.
+struct PanelKind {
+    PanelSize& size;
+    HWND* titles;
+    const char* titleTexts[2];
+    BarRow* rows;
+    void (*createButtons)(HWND);
+    void (*layout)(HWND);
+    void (*command)(WPARAM);
+    bool legend;
+};
 
-LRESULT CALLBACK MdiVoltageClampControlChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+const PanelKind ClampPanel = {clamp::P, clamp::Titles, {"VOLTAGE CLAMP\nCONTROL", "STIMULATION\nCONTROL"},
+                              clamp::Rows, &clamp::CreateButtons, &clamp::Layout, &clamp::Command, false};
+const PanelKind PatchPanel = {patch::P, patch::Titles, {"PATCH CLAMP\nCONTROL", "DISPLAY\nCONTROL"},
+                              patch::Rows, &patch::CreatePause, &patch::Layout, &patch::Command, true};
+
+// Creation: the titles, the bars with their read-outs and labels, the
+// buttons; then every bar's value applied as a scroll applies it (the
+// clamp panel's V_clamp starts the channel patch once here); then the
+// panel font measured.
+void CreatePanel(HWND hwnd, const PanelKind& k)
+{
+    for (int i = 0; i < 2; ++i)
+        k.titles[i] = CreateLabel(hwnd, k.titleTexts[i], Instance);
+    for (int i = 0; i < 4; ++i)
+        CreateRow(hwnd, k.rows[i]);
+    k.createButtons(hwnd);
+    for (int i = 0; i < 4; ++i)
+        k.rows[i].apply(false);
+    MeasureWindowText(hwnd, &k.size.cw, &k.size.th);
+}
+
+LRESULT PanelProc(const PanelKind& k, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_CREATE:
         ChildRecordCreate(hwnd);
-        clamp::Create(hwnd);
+        CreatePanel(hwnd, k);
         return 0;
     case WM_SIZE:
     case WM_MOVE:
         ChildRecordUpdate(hwnd);
-        clamp::Layout(hwnd);
+        k.layout(hwnd);
         return 0;
     case WM_HSCROLL:
-        ScrollRow(clamp::Rows, 4, wParam, lParam);
+        ScrollRow(k.rows, 4, wParam, lParam);
         return 0;
     case WM_COMMAND:
-        clamp::Command(wParam);
+        k.command(wParam);
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        PaintFrames(dc, clamp::P);
+        PaintFrames(dc, k.size);
+        if (k.legend)
+            PaintPauseLegend(dc, 9 * k.size.W / 10, 3 * k.size.H / 4, Tools.VerticalFonts[VerticalArial16]);
         EndPaint(hwnd, &ps);
         return 0;
     }
@@ -299,38 +317,14 @@ LRESULT CALLBACK MdiVoltageClampControlChildProc(HWND hwnd, UINT msg, WPARAM wPa
     return DefMDIChildProcA(hwnd, msg, wParam, lParam);
 }
 
+}  // namespace
+
+LRESULT CALLBACK MdiVoltageClampControlChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return PanelProc(ClampPanel, hwnd, msg, wParam, lParam);
+}
+
 LRESULT CALLBACK MdiPatchClampControlChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    switch (msg) {
-    case WM_CREATE:
-        ChildRecordCreate(hwnd);
-        patch::Create(hwnd);
-        return 0;
-    case WM_SIZE:
-    case WM_MOVE:
-        ChildRecordUpdate(hwnd);
-        patch::Layout(hwnd);
-        return 0;
-    case WM_HSCROLL:
-        ScrollRow(patch::Rows, 4, wParam, lParam);
-        return 0;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IdPauseBox)
-            PauseBoxClicked(nullptr);   // the box keeps the focus
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        PaintFrames(dc, patch::P);
-        PaintPauseLegend(dc, 9 * patch::P.W / 10, 3 * patch::P.H / 4, Tools.VerticalFonts[VerticalArial16]);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_MDIACTIVATE:
-        return ChildMenuSwitch(hwnd, lParam);
-    case WM_DESTROY:
-        ChildRecordFree(hwnd);
-        break;
-    }
-    return DefMDIChildProcA(hwnd, msg, wParam, lParam);
+    return PanelProc(PatchPanel, hwnd, msg, wParam, lParam);
 }

@@ -7,7 +7,6 @@
 #include <windowsx.h>
 
 #include <stdio.h>
-#include <string.h>
 
 #include <cmath>
 #include <cstdint>
@@ -26,25 +25,6 @@ int CursorX[2];
 int CursorOffset;
 
 namespace {
-
-void Text(HDC dc, int x, int y, const char* s)
-{
-    TextOutA(dc, x, y, s, static_cast<int>(strlen(s)));
-}
-
-void Line(HDC dc, int x0, int y0, int x1, int y1)
-{
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-}
-
-void ClientSize(HWND hwnd, int& w, int& h)
-{
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    w = rc.right - rc.left;
-    h = rc.bottom - rc.top;
-}
 
 // The text height of the canvas's own font, before any font is selected.
 int CanvasTextHeight(const ScreenCanvas& canvas)
@@ -73,7 +53,7 @@ const int OwnedTraces[2][4] = {{TraceVm, TraceVc, TraceIs, -1}, {TraceINa, Trace
 void ClampLayout(HWND hwnd, int w)
 {
     ClampPlotGeometry& g = ClampPlots[w];
-    ClientSize(hwnd, g.W, g.H);
+    ClientSizeOf(hwnd, g.W, g.H);
     g.plotWidth = 3 * g.W / 4;
     g.plotHeight = g.H / 3;
     g.x0 = (3 * g.W / 4) / 6;
@@ -89,18 +69,18 @@ void ClampLayout(HWND hwnd, int w)
 void ClampAxes(HDC dc, const ClampPlotGeometry& g, int y)
 {
     const int pw = g.plotWidth, ph = g.plotHeight, x0 = g.x0;
-    Line(dc, x0, y - ph / 2, x0, y + ph / 2);
-    Line(dc, x0, y, x0 + pw, y);
+    LineBetween(dc, x0, y - ph / 2, x0, y + ph / 2);
+    LineBetween(dc, x0, y, x0 + pw, y);
     for (int a = 0; a <= 3; ++a)
-        Line(dc, x0 + a * pw / 3, y + 5, x0 + a * pw / 3, y);
+        LineBetween(dc, x0 + a * pw / 3, y + 5, x0 + a * pw / 3, y);
     for (int c = 0; c <= 4; ++c)
-        Line(dc, x0 - 5, y + ph / 2 - c * ph / 4, x0, y + ph / 2 - c * ph / 4);
+        LineBetween(dc, x0 - 5, y + ph / 2 - c * ph / 4, x0, y + ph / 2 - c * ph / 4);
 }
 
 void ColourText(HDC dc, COLORREF colour, int x, int y, const char* s)
 {
     SetTextColor(dc, colour);
-    Text(dc, x, y, s);
+    TextAt(dc, x, y, s);
     SetTextColor(dc, 0x000000);
 }
 
@@ -118,15 +98,15 @@ void ClampPaint(HWND hwnd, int w)
     ClampAxes(dc, g, y1);
     char buf[64];
     if (w == 0) {
-        Text(dc, x0 - th, y1 - ph / 2 - th, "+100mV");
-        Text(dc, x0 - th, y1 + ph / 2 + 1, "-100mV");
+        TextAt(dc, x0 - th, y1 - ph / 2 - th, "+100mV");
+        TextAt(dc, x0 - th, y1 + ph / 2 + 1, "-100mV");
         ColourText(dc, 0x0070DD, x0 - 2 * th, y1 - th, "Vc");
         ColourText(dc, 0xFF0000, x0 - 2 * th, y1 + th, "Vm");
         snprintf(buf, sizeof buf, "time (%3.0fms) ->", SweepTime);
-        Text(dc, x0 + 5 * pw / 6, (y1 + y2) / 2, buf);
+        TextAt(dc, x0 + 5 * pw / 6, (y1 + y2) / 2, buf);
         ClampAxes(dc, g, y2);
-        Text(dc, x0 - th, y2 - ph / 2 - th, "+1mA/sq.cm");
-        Text(dc, x0 - th, y2 + ph / 2 + 1, "-1mA/sq.cm");
+        TextAt(dc, x0 - th, y2 - ph / 2 - th, "+1mA/sq.cm");
+        TextAt(dc, x0 - th, y2 + ph / 2 + 1, "-1mA/sq.cm");
         ColourText(dc, 0x444444, x0 - th, y2, "Is");
         SelectObject(dc, OrangePen);
         Polyline(dc, SweepPoints[TraceVc], SweepSamples);
@@ -138,11 +118,11 @@ void ClampPaint(HWND hwnd, int w)
         ColourText(dc, 0x00FF00, x0 - 2 * th, y1 - th, "I_Na");
         ColourText(dc, 0xFF0000, x0 - 2 * th, y1 + th, "I_K");
         snprintf(buf, sizeof buf, "time (%3.0fms) ->", SweepTime);
-        Text(dc, x0 + 5 * pw / 6, (y1 + y2) / 2, buf);
+        TextAt(dc, x0 + 5 * pw / 6, (y1 + y2) / 2, buf);
         ClampAxes(dc, g, y2);
         ColourText(dc, 0x00FF00, x0 - 2 * th, y2 - th, "g_Na");
         ColourText(dc, 0xFF0000, x0 - 2 * th, y2 + th, "g_K");
-        Text(dc, x0 - 2 * th, y2 + 3 * th, "(mS)");
+        TextAt(dc, x0 - 2 * th, y2 + 3 * th, "(mS)");
         SelectObject(dc, Tools.GreenPen);
         Polyline(dc, SweepPoints[TraceINa], SweepSamples);
         Polyline(dc, SweepPoints[TraceGNa], SweepSamples);
@@ -154,10 +134,10 @@ void ClampPaint(HWND hwnd, int w)
     if (Paused) {
         SelectObject(dc, RedPen);
         SetTextColor(dc, 0x0000FF);
-        Line(dc, CursorX[w], 0, CursorX[w], g.H - th);
+        LineBetween(dc, CursorX[w], 0, CursorX[w], g.H - th);
         if (pw > 0) {
             snprintf(buf, sizeof buf, "%3.0fms", CursorOffset * TimeStep * SweepSamples / pw);
-            Text(dc, CursorX[w], g.H - th, buf);
+            TextAt(dc, CursorX[w], g.H - th, buf);
         }
         SelectObject(dc, Tools.BlackPen);
         SetTextColor(dc, 0x000000);
@@ -224,7 +204,7 @@ int PatchTh;
 void PatchLayout(HWND hwnd)
 {
     PatchPlotGeometry& g = PatchPlot;
-    ClientSize(hwnd, g.W, g.H);
+    ClientSizeOf(hwnd, g.W, g.H);
     g.plotWidth = 3 * g.W / 4;
     g.x0 = g.plotWidth / 6;
     g.hp = g.H / 4;
@@ -263,31 +243,31 @@ void PatchPaint(HWND hwnd)
     SetTextColor(dc, 0x000000);
     char buf[64];
 
-    Line(dc, x0, yP - hp, x0, yP + 2);
-    Line(dc, x0 - 2, yP, x0 + pw, yP);
+    LineBetween(dc, x0, yP - hp, x0, yP + 2);
+    LineBetween(dc, x0 - 2, yP, x0 + pw, yP);
     snprintf(buf, sizeof buf, "time (%3.0fms) ->", SweepTime);
-    Text(dc, x0 + 5 * pw / 6, yP + th, buf);
-    Line(dc, x0, yS - 5, x0, yS + hs);
-    Line(dc, x0 - 5, yS, x0 + pw, yS);
+    TextAt(dc, x0 + 5 * pw / 6, yP + th, buf);
+    LineBetween(dc, x0, yS - 5, x0, yS + hs);
+    LineBetween(dc, x0 - 5, yS, x0 + pw, yS);
     for (int b = 0; b <= 3; ++b)
-        Line(dc, x0 + b * pw / 3, yP, x0 + b * pw / 3, yP + 5);
+        LineBetween(dc, x0 + b * pw / 3, yP, x0 + b * pw / 3, yP + 5);
     for (int c = 0; c <= 3; ++c)
-        Line(dc, x0 + c * pw / 3, yS, x0 + c * pw / 3, yS - 5);
+        LineBetween(dc, x0 + c * pw / 3, yS, x0 + c * pw / 3, yS - 5);
     for (int d = 0; d <= 3; ++d)
-        Line(dc, x0 - 5, yS + d * hs / 3, x0, yS + d * hs / 3);
+        LineBetween(dc, x0 - 5, yS + d * hs / 3, x0, yS + d * hs / 3);
     for (int e = 0; e <= 4; ++e)
-        Line(dc, x0 - 5, yP - e * hp / 4, x0, yP - e * hp / 4);
+        LineBetween(dc, x0 - 5, yP - e * hp / 4, x0, yP - e * hp / 4);
     snprintf(buf, sizeof buf, "%5.1f", BottomFrequency);
-    Text(dc, x0, yS - 15, buf);
+    TextAt(dc, x0, yS - 15, buf);
     snprintf(buf, sizeof buf, "%5.0f", TopFrequency);
-    Text(dc, x0 + pw, yS - 15, buf);
+    TextAt(dc, x0 + pw, yS - 15, buf);
 
     SelectObject(dc, Tools.VerticalFonts[VerticalTimes12]);
-    Text(dc, x0 - th, yP - hp / 6, "I_patch (uA)");
-    Text(dc, x0 - th, yS + hs / 2, "Magn. (dB)");
+    TextAt(dc, x0 - th, yP - hp / 6, "I_patch (uA)");
+    TextAt(dc, x0 - th, yS + hs / 2, "Magn. (dB)");
     SelectObject(dc, LabelFont(FaceTimes, 12));
-    Text(dc, x0 - th, yS + hs + 2, "-60 dB");
-    Text(dc, x0 + pw, yS, "Freq (Hz)");
+    TextAt(dc, x0 - th, yS + hs + 2, "-60 dB");
+    TextAt(dc, x0 + pw, yS, "Freq (Hz)");
 
     Polyline(dc, PatchPoints, SweepSamples);
 

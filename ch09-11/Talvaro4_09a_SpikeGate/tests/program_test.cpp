@@ -101,8 +101,8 @@ TEST(SpikeGateProgram, FirstStartShowsTheDefaultsLaysOutTheChildrenAndSavesThePo
 
         // The Lorentzian is flat below 20 Hz and about 42 dB down at 2500 Hz.
         const double d0 = Ui(FitCurveDb[0]), d511 = Ui(FitCurveDb[511]);
-        if (std::isfinite(d0))
-            EXPECT_NEAR(d0 - d511, 41.8, 0.3);
+        ASSERT_TRUE(std::isfinite(d0));
+        EXPECT_NEAR(d0 - d511, 41.8, 0.3);
 
         // The shortest sweep: ten times the frequencies, the average cleared,
         // 16 steps for 50 µs.
@@ -169,6 +169,21 @@ TEST(SpikeGateProgram, PanelButtonsLeaveTheSpaceBarToThePauseAndPausedOnlyWindow
         EXPECT_EQ(progtest::Focus(), Ui(GainLabel));
         driver::runTicks(1);
         EXPECT_FALSE(Ui(StimulusPending));
+
+        // Clamped at 0 mV the amplifier gives its 500 µA/cm², which lies on
+        // the "+1mA/sq.cm" line of window 3; a V_clamp notification restarts
+        // the channels.
+        progtest::Scroll(ClampControl(IdClampVoltageBar), SB_THUMBTRACK, 20);
+        EXPECT_EQ(Text(ClampVoltageReadout), "  0mV");
+        EXPECT_EQ(Ui(ChannelSeed[2]), -42);
+        driver::runTicks(3);
+        progtest::Scroll(ClampControl(IdClampVoltageBar), SB_ENDSCROLL);
+        EXPECT_EQ(Ui(ChannelSeed[2]), -42);
+        EXPECT_EQ(Ui(ClampVoltage), 0);
+        const ClampPlotGeometry g3 = Ui(ClampPlots[0]);
+        const POINT last = Ui(SweepPoints[TraceIs][SweepSamples - 1]);
+        EXPECT_EQ(last.y, g3.y2 - g3.plotHeight / 2);
+        EXPECT_EQ(progtest::ClientPixel(Child(ChildClampSignals), last.x - 1, last.y), 0x444444u);
 
         // The space bar pauses; the clamp button stays as it was.
         driver::keyPress(VK_SPACE);
