@@ -44,6 +44,15 @@ void ReleaseScreenCanvas(ScreenCanvas& canvas);
 HDC BeginCanvasPaint(HWND hwnd, ScreenCanvas& canvas, PAINTSTRUCT& ps);
 void EndCanvasPaint(HWND hwnd, ScreenCanvas& canvas, PAINTSTRUCT& ps);
 
+// A window's client size.
+inline void ClientSizeOf(HWND hwnd, int& w, int& h)
+{
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    w = rc.right - rc.left;
+    h = rc.bottom - rc.top;
+}
+
 struct PictureBackdrop {
     HDC pictureDC = nullptr;
     HBITMAP picture = nullptr;
