@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -194,6 +195,18 @@ TEST(SoundGrabSettings, NameWithASpaceRoundTripsAndIndicesSelectTheButtons)
         EXPECT_EQ(Ui(Levels), 16);
         progtest::Command(Ui(FrameWindow), 141);
         EXPECT_EQ(progtest::ReadFile(SoundGrabSettingsName), "1\r\n2\r\nMy Recs/a.sig\r\n");
+
+        // A recording in another folder: the settings stay in the start folder
+        // and name the recording by its full path.
+        ASSERT_EQ(mkdir("other", 0755), 0);
+        WriteRecording("other/x.sig", 3000, &Ramp);
+        Open("other/x.sig");
+        EXPECT_EQ(driver::textOf(Panel()), "x.sig");
+        progtest::Command(Ui(FrameWindow), 141);
+        const std::string saved = progtest::ReadFile(SoundGrabSettingsName);
+        EXPECT_EQ(saved.substr(0, 6), "1\r\n2\r\n/");
+        EXPECT_EQ(saved.substr(saved.size() - 13), "/other/x.sig\r\n");
+        EXPECT_FALSE(progtest::FileExists(("other/" + std::string(SoundGrabSettingsName)).c_str()));
     });
 }
 
@@ -298,8 +311,10 @@ TEST(SoundGrabRecorder, OneSecondOnTheNullDeviceLeavesAboutSixBlocks)
 {
     RunProgram(nullptr, [] {
         ASSERT_TRUE(driver::answerOpenFile(nullptr));
-        // DONE before Record: no file is made.
+        // The open recorder waits for Record; DONE before Record makes no file.
         PanelClick(IdRecord);
+        driver::runFor(5000);
+        EXPECT_FALSE(progtest::FileExists(RecordingName));
         ASSERT_TRUE(driver::pressModalButton(IDOK));
         EXPECT_FALSE(progtest::FileExists(RecordingName));
 
