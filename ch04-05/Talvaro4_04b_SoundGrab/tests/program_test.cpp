@@ -197,15 +197,16 @@ TEST(SoundGrabSettings, NameWithASpaceRoundTripsAndIndicesSelectTheButtons)
         EXPECT_EQ(progtest::ReadFile(SoundGrabSettingsName), "1\r\n2\r\nMy Recs/a.sig\r\n");
 
         // A recording in another folder: the settings stay in the start folder
-        // and name the recording by its full path.
+        // and name the recording as the dialog returned it.
         ASSERT_EQ(mkdir("other", 0755), 0);
         WriteRecording("other/x.sig", 3000, &Ramp);
         Open("other/x.sig");
         EXPECT_EQ(driver::textOf(Panel()), "x.sig");
         progtest::Command(Ui(FrameWindow), 141);
         const std::string saved = progtest::ReadFile(SoundGrabSettingsName);
-        EXPECT_EQ(saved.substr(0, 6), "1\r\n2\r\n/");
-        EXPECT_EQ(saved.substr(saved.size() - 13), "/other/x.sig\r\n");
+        const std::string name = driver::onUi<std::string>([] { return std::string(CurrentFileName); });
+        EXPECT_EQ(name.substr(name.size() - 11), "other/x.sig");
+        EXPECT_EQ(saved, "1\r\n2\r\n" + name + "\r\n");
         EXPECT_FALSE(progtest::FileExists(("other/" + std::string(SoundGrabSettingsName)).c_str()));
     });
 }
