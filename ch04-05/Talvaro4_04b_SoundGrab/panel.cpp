@@ -178,9 +178,8 @@ void FileInformationText(char* out, size_t size)
 {
     static const char* const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    char title[260] = "";
-    if (GetFileTitleA(CurrentFileName, title, sizeof title) != 0)
-        snprintf(title, sizeof title, "%s", CurrentFileName);
+    char title[260];
+    CurrentFileTitle(title, sizeof title);
     char type[11] = "";
     memcpy(type, RecordingHeader + 996, 10);
     const int version = int(int8_t(RecordingHeader[8]));
@@ -238,13 +237,8 @@ void Play(HWND hwnd)
         GlobalUnlock(block);
         GlobalFree(block);
     };
-    WAVEFORMATEX format = {};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 1;
-    format.nSamplesPerSec = RecordRate;
-    format.wBitsPerSample = 8;
-    format.nBlockAlign = 1;
-    format.nAvgBytesPerSec = RecordRate;
+    WAVEFORMATEX format;
+    RecorderFormat(&format, 8);
     HWAVEOUT device = nullptr;
     if (waveOutOpen(&device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(hwnd), 0, CALLBACK_WINDOW) !=
         MMSYSERR_NOERROR) {

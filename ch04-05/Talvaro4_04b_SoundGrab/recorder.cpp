@@ -79,13 +79,8 @@ void Init(HWND dialog)
             return;
         }
     }
-    WAVEFORMATEX format = {};
-    format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 1;
-    format.nSamplesPerSec = RecordRate;
-    format.wBitsPerSample = 16;
-    format.nBlockAlign = 2;
-    format.nAvgBytesPerSec = 2 * RecordRate;
+    WAVEFORMATEX format;
+    RecorderFormat(&format, 16);
     const MMRESULT r = waveInOpen(&Rec.device, WAVE_MAPPER, &format, reinterpret_cast<DWORD_PTR>(dialog), 0,
                                   CALLBACK_WINDOW);
     if (r != MMSYSERR_NOERROR) {
@@ -152,6 +147,17 @@ void BufferFilled(HWND dialog, WAVEHDR* header)
 }
 
 }  // namespace
+
+void RecorderFormat(WAVEFORMATEX* format, int bits)
+{
+    *format = {};
+    format->wFormatTag = WAVE_FORMAT_PCM;
+    format->nChannels = 1;
+    format->nSamplesPerSec = RecordRate;
+    format->wBitsPerSample = WORD(bits);
+    format->nBlockAlign = WORD(bits / 8);
+    format->nAvgBytesPerSec = DWORD(RecordRate * (bits / 8));
+}
 
 INT_PTR CALLBACK AudioInDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam)
 {

@@ -48,6 +48,13 @@ void CloseRecordingFile()
     RecordingFile = INVALID_HANDLE_VALUE;
 }
 
+void CurrentFileTitle(char* out, int size)
+{
+    out[0] = 0;
+    if (GetFileTitleA(CurrentFileName, out, WORD(size)) != 0)
+        snprintf(out, size_t(size), "%s", CurrentFileName);
+}
+
 void ProcessScreen()
 {
     const int positions = ColumnsPerScreen * Zoom;
@@ -188,9 +195,8 @@ void LoadRecording()
     DataStart = info.dataStart;
     W = DisplayRange / 2 - 1;
 
-    char title[260] = "";
-    if (GetFileTitleA(CurrentFileName, title, sizeof title) != 0)
-        snprintf(title, sizeof title, "%s", CurrentFileName);
+    char title[260];
+    CurrentFileTitle(title, sizeof title);
     SetWindowTextA(PanelWindow, title);
 
     ScrollScale = ScrollScaleFor(FrameCount);

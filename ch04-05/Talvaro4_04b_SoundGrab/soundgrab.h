@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <mmsystem.h>
 
 #include <cstdint>
 
@@ -94,6 +95,8 @@ void UnloadRecording();
 void ReadScreen(int64_t centre);
 void ProcessScreen();
 void CloseRecordingFile();
+// The current file's title (its name without the folder).
+void CurrentFileTitle(char* out, int size);
 
 // ------------------------------------------------------------------ settings
 extern int RateIndex, BitsIndex;
@@ -113,6 +116,8 @@ void LayOutSignalWindow();
 void RepaintScreen();
 // The scroll bar and zoom list of the data area after a load (or unload).
 void SetUpDataArea();
+// Mono PCM at 22050 frames per second with 8 or 16 bits.
+void RecorderFormat(WAVEFORMATEX* format, int bits);
 // 8-bit playback sample of a processed value, clamped to 0 .. 255.
 int PlaybackByte(int v);
 
