@@ -379,5 +379,14 @@ TEST(SoundGrabPlayback, TenSecondScreenPlaysNinePointSixSeconds)
         EXPECT_LE(took, 9800u);
         EXPECT_TRUE(Boxes("Debug").empty());
         EXPECT_TRUE(driver::capture(trace) == before);
+
+        // Without an output device: one box, and the program goes on.
+        setenv("WINLAYER_AUDIO", "none", 1);
+        PanelClick(IdPlay);
+        unsetenv("WINLAYER_AUDIO");
+        const auto boxes = Boxes("Debug");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Unable To Open Audio Output");
+        EXPECT_TRUE(driver::capture(trace) == before);
     });
 }
