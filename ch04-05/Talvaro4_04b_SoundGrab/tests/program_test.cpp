@@ -390,3 +390,27 @@ TEST(SoundGrabPlayback, TenSecondScreenPlaysNinePointSixSeconds)
         EXPECT_TRUE(driver::capture(trace) == before);
     });
 }
+
+TEST(SoundGrabRecorder, FileThatCannotBeCreatedEndsTheDialogAndALaterRecordWorks)
+{
+    RunProgram(nullptr, [] {
+        ASSERT_TRUE(driver::answerOpenFile(nullptr));
+        // A folder of the recording's name: the file cannot be created.
+        ASSERT_EQ(mkdir(RecordingName, 0755), 0);
+        PanelClick(IdRecord);
+        HWND dialog = driver::findWindow(nullptr, "Audio Input");
+        ASSERT_NE(dialog, nullptr);
+        ClickCentre(driver::findControl(dialog, IdRecordButton));
+        EXPECT_FALSE(driver::modalOpen());
+        const auto boxes = Boxes(RecordingName);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Unable to Create File!");
+        EXPECT_EQ(Ui(FrameCount), 0);
+
+        // The device and the blocks were given back: the next recording works.
+        ASSERT_EQ(rmdir(RecordingName), 0);
+        RecordFor(1000);
+        EXPECT_GT(progtest::ReadFile(RecordingName).size(), 1432u);
+        EXPECT_GT(Ui(FrameCount), 0);
+    });
+}
