@@ -27,6 +27,7 @@ inline const std::vector<ProgramPage>& programPages() {
       {"Talvaro4_03a_LinearTune", "Talvaro3_HELP", "Talvaro4_03a_LinearTune.html"},
       {"Talvaro4_03b_LoopGain", "Kestrune_LoopGain", "Talvaro4_03b_LoopGain.html"},
       {"Talvaro4_04a_GridStep", "Talvaro3_HELP", "Talvaro4_04a_GridStep.html"},
+      {"Talvaro4_04b_SoundGrab", "Talvaro3_HELP", "Talvaro4_04b_SoundGrab.html"},
       {"Talvaro4_05a_SpectroMap", "Talvaro3_HELP", "Talvaro4_05a_SpectroMap.html"},
       {"Talvaro4_05b_ScaleBank", "Talvaro3_HELP", "Talvaro4_05b_ScaleBank.html"},
       {"Talvaro4_06a_ErrorTrim", "Talvaro3_HELP", "Talvaro4_06a_ErrorTrim.html"},
