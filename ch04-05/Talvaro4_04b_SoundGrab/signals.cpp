@@ -12,6 +12,7 @@
 #include "shell.h"
 #include "signal_numeric.h"
 #include "tools.h"
+#include "canvas.h"
 
 HWND SignalWindow, DataArea, TraceWindows[2], CaptionWindows[2];
 HWND CentreLine, TimeLabel, ZoomList;
@@ -23,17 +24,6 @@ int LineHeight;            // r: the fixed-pitch system font's line
 int CharWidth, CharHeight; // cw, ch: the system font
 int DataWidth, TraceHeight;
 POINT TracePoints[2 * ColumnsPerScreen];
-
-void Text(HDC dc, int x, int y, const char* s)
-{
-    TextOutA(dc, x, y, s, static_cast<int>(strlen(s)));
-}
-
-void Line(HDC dc, int x0, int y0, int x1, int y1)
-{
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-}
 
 void ClientSize(HWND hwnd, int& w, int& h)
 {
@@ -192,7 +182,7 @@ void PaintTrace(HWND hwnd)
     const int n = std::min(Levels, 32) - i;
     HGDIOBJ old = SelectObject(dc, i == 0 ? DottedGreenPen : DottedLightBluePen);
     for (int k = 1; k < n; ++k)
-        Line(dc, 0, (k * h) / n - 1, w, (k * h) / n - 1);
+        PlotLine(dc, 0, (k * h) / n - 1, w, (k * h) / n - 1);
     const unsigned c = i == 0 ? unsigned(LargestCode) : unsigned(W);
     const unsigned d = i == 0 ? unsigned(2 * LargestCode + 1) : unsigned(DisplayRange);
     const int o = int((unsigned(h) * c) / d);
@@ -236,22 +226,22 @@ void PaintCaption(HWND hwnd, HDC dc)
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, 0x000000);
     if (i == 0) {
-        Line(dc, 4 * w / 5, (rc.top + rc.bottom) / 2 - 1, w - 1, (rc.top + rc.bottom) / 2 - 1);
+        PlotLine(dc, 4 * w / 5, (rc.top + rc.bottom) / 2 - 1, w - 1, (rc.top + rc.bottom) / 2 - 1);
         SelectObject(dc, Tools.VerticalFonts[VerticalArial16]);
-        Text(dc, 2, h / 2 - ch0, "Analog Data");
+        PlotText(dc, 2, h / 2 - ch0, "Analog Data");
         SelectObject(dc, LabelFont(FaceTimes, 12));
-        Text(dc, w - 3 * cw0, 0, "+V");
-        Text(dc, w - 2 * cw0, h / 2 - ch0, "0");
-        Text(dc, w - 3 * cw0, h - 5 * ch0 / 4, "-V");
+        PlotText(dc, w - 3 * cw0, 0, "+V");
+        PlotText(dc, w - 2 * cw0, h / 2 - ch0, "0");
+        PlotText(dc, w - 3 * cw0, h - 5 * ch0 / 4, "-V");
     } else {
         SelectObject(dc, Tools.VerticalFonts[VerticalArial16]);
-        Text(dc, 2, 3 * h / 4 - ch0, "Discrete Data");
+        PlotText(dc, 2, 3 * h / 4 - ch0, "Discrete Data");
         SelectObject(dc, LabelFont(FaceTimes, 12));
         char s[16];
         snprintf(s, sizeof s, "%5d", Levels - 1);
-        Text(dc, w - 5 * cw0, 0, s);
+        PlotText(dc, w - 5 * cw0, 0, s);
         snprintf(s, sizeof s, "%5s", "0");
-        Text(dc, w - 5 * cw0, h - 5 * ch0 / 4, s);
+        PlotText(dc, w - 5 * cw0, h - 5 * ch0 / 4, s);
     }
     SelectObject(dc, oldPen);
     SelectObject(dc, oldFont);
@@ -287,7 +277,7 @@ LRESULT CALLBACK CentreLineProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
         HGDIOBJ old = SelectObject(dc, DottedBluePen);
-        Line(dc, 0, rc.top, 0, rc.bottom);
+        PlotLine(dc, 0, rc.top, 0, rc.bottom);
         SelectObject(dc, old);
         EndPaint(hwnd, &ps);
         return 0;
