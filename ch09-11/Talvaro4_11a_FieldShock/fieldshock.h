@@ -117,6 +117,10 @@ extern HWND StimWidthLabel;   // the focus goes here after "Stimulate"
 extern HWND ElectrodeReadouts[4], StimReadouts[4];
 extern HWND TraceReadouts[FibreCount], CursorReadouts[FibreCount];
 
+// What every child leaves to the shell: the menu switch on activation, the
+// child record's release, and the default MDI child procedure.
+LRESULT ChildDefault(HWND, UINT, WPARAM, LPARAM);
+
 LRESULT CALLBACK MdiElectrodesControlChildProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK MdiStimulationControlChildProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK MdiExperimentalArrangementChildProc(HWND, UINT, WPARAM, LPARAM);

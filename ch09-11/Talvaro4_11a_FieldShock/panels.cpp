@@ -21,9 +21,21 @@ double ElectrodeAngle;
 double StimPulseWidth, StimPulseAmplitude;
 int StimPulseSamples;
 bool StimulusPending;
-double WaterfallShiftX = 0.4, WaterfallShiftY = 0.6, WaterfallGain = 0.64;
+double WaterfallShiftX, WaterfallShiftY, WaterfallGain;   // set at start-up, then by the view
 
 HWND StimWidthLabel;
+
+LRESULT ChildDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_MDIACTIVATE:
+        return ChildMenuSwitch(hwnd, lParam);
+    case WM_DESTROY:
+        ChildRecordFree(hwnd);
+        break;
+    }
+    return DefMDIChildProcA(hwnd, msg, wParam, lParam);
+}
 HWND ElectrodeReadouts[4], StimReadouts[4];
 
 int PulseSamplesOf(double widthMs)
@@ -80,18 +92,6 @@ void ClientSize(HWND hwnd, int& w, int& h)
     GetClientRect(hwnd, &rc);
     w = rc.right - rc.left;
     h = rc.bottom - rc.top;
-}
-
-LRESULT ChildCommon(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    switch (msg) {
-    case WM_MDIACTIVATE:
-        return ChildMenuSwitch(hwnd, lParam);
-    case WM_DESTROY:
-        ChildRecordFree(hwnd);
-        break;
-    }
-    return DefMDIChildProcA(hwnd, msg, wParam, lParam);
 }
 
 // ------------------------------------------------------------------ 1.Electrodes Control
@@ -280,7 +280,7 @@ LRESULT CALLBACK MdiElectrodesControlChildProc(HWND hwnd, UINT msg, WPARAM wPara
         electrodes::Paint(hwnd);
         return 0;
     }
-    return ChildCommon(hwnd, msg, wParam, lParam);
+    return ChildDefault(hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK MdiStimulationControlChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -306,5 +306,5 @@ LRESULT CALLBACK MdiStimulationControlChildProc(HWND hwnd, UINT msg, WPARAM wPar
         stimulation::Paint(hwnd);
         return 0;
     }
-    return ChildCommon(hwnd, msg, wParam, lParam);
+    return ChildDefault(hwnd, msg, wParam, lParam);
 }

@@ -61,11 +61,6 @@ LRESULT CALLBACK MdiExperimentalArrangementChildProc(HWND hwnd, UINT msg, WPARAM
         }
         PicturePaint(hwnd, Arrangement);
         return 0;
-    case WM_MDIACTIVATE:
-        return ChildMenuSwitch(hwnd, lParam);
-    case WM_DESTROY:
-        ChildRecordFree(hwnd);
-        break;
     }
-    return DefMDIChildProcA(hwnd, msg, wParam, lParam);
+    return ChildDefault(hwnd, msg, wParam, lParam);
 }

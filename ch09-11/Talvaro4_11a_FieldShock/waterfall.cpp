@@ -207,13 +207,8 @@ LRESULT NerveResponseWindow(NerveView& v, HWND hwnd, UINT msg, WPARAM wParam, LP
     case WM_PAINT:
         Paint(hwnd, v);
         return 0;
-    case WM_MDIACTIVATE:
-        return ChildMenuSwitch(hwnd, lParam);
-    case WM_DESTROY:
-        ChildRecordFree(hwnd);
-        break;
     }
-    return DefMDIChildProcA(hwnd, msg, wParam, lParam);
+    return ChildDefault(hwnd, msg, wParam, lParam);
 }
 
 }  // namespace

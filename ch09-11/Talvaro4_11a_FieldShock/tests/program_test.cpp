@@ -167,6 +167,7 @@ TEST(FieldShockProgram, OnePulseStepsOnTheStimulusLineAndLeavesAfter16Ticks)
         EXPECT_EQ(progtest::ClientPixel(median, ColumnXOf(3800), Raised), RGB(0, 0, 0));
         EXPECT_EQ(progtest::ClientPixel(median, ColumnXOf(3700), Flat), RGB(0, 0, 0));
         driver::runTicks(1);
+        driver::savePng(median, "/tmp/fieldshock_pulse.png");
         EXPECT_EQ(progtest::ClientPixel(median, ColumnXOf(3550), Raised), RGB(0, 0, 0));
         EXPECT_EQ(progtest::ClientPixel(median, ColumnXOf(3800), Flat), RGB(0, 0, 0));
         // An extra paint between two ticks moves the display once more.
