@@ -37,6 +37,7 @@ inline const std::vector<ProgramPage>& programPages() {
       {"Talvaro4_07c_StrideView", "Talvaro3_HELP", "Talvaro4_07c_StrideView.html"},
       {"Talvaro4_09a_SpikeGate", "Talvaro3_HELP", "Talvaro4_09a_SpikeGate.html"},
       {"Talvaro4_10a_PulseTrain", "Talvaro3_HELP", "Talvaro4_10a_PulseTrain.html"},
+      {"Talvaro4_11a_FieldShock", "Talvaro3_HELP", "Talvaro4_11a_FieldShock.html"},
       {"Talvaro4_12a_TwitchSum", "Talvaro3_HELP", "Talvaro4_12a_TwitchSum.html"},
       {"Talvaro4_15a_FlowLoop", "Talvaro3_HELP", "Talvaro4_15a_FlowLoop.html"},
       {"Talvaro4_15b_PumpBeat", "Quenlor2019_HELP", "Talvaro4_15b_PumpBeat.html"},
