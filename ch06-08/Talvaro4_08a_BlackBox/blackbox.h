@@ -70,6 +70,15 @@ void SpectraStep();
 void BlackBoxModelStep();
 
 // ------------------------------------------------------------------ windows
+// A window's client width and height.
+inline void ClientSize(HWND hwnd, int& W, int& H)
+{
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    W = rc.right - rc.left;
+    H = rc.bottom - rc.top;
+}
+
 LRESULT CALLBACK MdiDefineUnknownSystemChildProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK MdiTestProcedureChildProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK MdiTestSignalsChildProc(HWND, UINT, WPARAM, LPARAM);

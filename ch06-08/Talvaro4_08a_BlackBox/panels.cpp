@@ -15,14 +15,6 @@ HWND SineReadout, SpeedReadout, DisplaySpeedLabel;
 
 namespace {
 
-void ClientSize(HWND hwnd, int& W, int& H)
-{
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    W = rc.right - rc.left;
-    H = rc.bottom - rc.top;
-}
-
 HWND MakeBar(HWND parent, const char* text, int id)
 {
     return CreateControl(parent, "SCROLLBAR", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_HORZ, id, Instance);
@@ -205,26 +197,35 @@ void SystemPanelScroll(SystemPanel& p, WPARAM wParam, LPARAM lParam)
     }
 }
 
-LRESULT SystemPanelProc(SystemPanel& p, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+// The message handling every panel shares; the handlers are the panel's own.
+struct PanelHandlers {
+    void (*create)(HWND);
+    void (*layout)(HWND);
+    void (*paint)(HWND);
+    void (*command)(WPARAM);
+    void (*scroll)(WPARAM, LPARAM);
+};
+
+LRESULT PanelProc(const PanelHandlers& on, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_CREATE:
         ChildRecordCreate(hwnd);
-        CreateSystemPanel(hwnd, p);
+        on.create(hwnd);
         return 0;
     case WM_SIZE:
     case WM_MOVE:
         ChildRecordUpdate(hwnd);
-        LayoutSystemPanel(hwnd, p);
+        on.layout(hwnd);
         return 0;
     case WM_PAINT:
-        PaintSystemPanel(hwnd, p);
+        on.paint(hwnd);
         return 0;
     case WM_COMMAND:
-        SystemPanelCommand(p, wParam);
+        on.command(wParam);
         return 0;
     case WM_HSCROLL:
-        SystemPanelScroll(p, wParam, lParam);
+        on.scroll(wParam, lParam);
         return 0;
     case WM_MDIACTIVATE:
         return ChildMenuSwitch(hwnd, lParam);
@@ -338,40 +339,30 @@ void Scroll(WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK MdiDefineUnknownSystemChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    return SystemPanelProc(UnknownState, hwnd, msg, wParam, lParam);
+    static const PanelHandlers on = {
+        [](HWND w) { CreateSystemPanel(w, UnknownState); },
+        [](HWND w) { LayoutSystemPanel(w, UnknownState); },
+        [](HWND w) { PaintSystemPanel(w, UnknownState); },
+        [](WPARAM wp) { SystemPanelCommand(UnknownState, wp); },
+        [](WPARAM wp, LPARAM lp) { SystemPanelScroll(UnknownState, wp, lp); },
+    };
+    return PanelProc(on, hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK MdiCalculatedParametersChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    return SystemPanelProc(TrialState, hwnd, msg, wParam, lParam);
+    static const PanelHandlers on = {
+        [](HWND w) { CreateSystemPanel(w, TrialState); },
+        [](HWND w) { LayoutSystemPanel(w, TrialState); },
+        [](HWND w) { PaintSystemPanel(w, TrialState); },
+        [](WPARAM wp) { SystemPanelCommand(TrialState, wp); },
+        [](WPARAM wp, LPARAM lp) { SystemPanelScroll(TrialState, wp, lp); },
+    };
+    return PanelProc(on, hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK MdiTestProcedureChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    switch (msg) {
-    case WM_CREATE:
-        ChildRecordCreate(hwnd);
-        test::Create(hwnd);
-        return 0;
-    case WM_SIZE:
-    case WM_MOVE:
-        ChildRecordUpdate(hwnd);
-        test::Layout(hwnd);
-        return 0;
-    case WM_PAINT:
-        test::Paint(hwnd);
-        return 0;
-    case WM_COMMAND:
-        test::Command(wParam);
-        return 0;
-    case WM_HSCROLL:
-        test::Scroll(wParam, lParam);
-        return 0;
-    case WM_MDIACTIVATE:
-        return ChildMenuSwitch(hwnd, lParam);
-    case WM_DESTROY:
-        ChildRecordFree(hwnd);
-        break;
-    }
-    return DefMDIChildProcA(hwnd, msg, wParam, lParam);
+    static const PanelHandlers on = {&test::Create, &test::Layout, &test::Paint, &test::Command, &test::Scroll};
+    return PanelProc(on, hwnd, msg, wParam, lParam);
 }

@@ -30,14 +30,6 @@ void BoxLine(HDC dc, int x0, int y0, int x1, int y1)
     LineTo(dc, x1, y1);
 }
 
-void ClientSize(HWND hwnd, int& W, int& H)
-{
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    W = rc.right - rc.left;
-    H = rc.bottom - rc.top;
-}
-
 HFONT PlotFont(int W)
 {
     return LabelFont(FaceTimes, W >= 600 ? 16 : 12);
