@@ -287,3 +287,36 @@ TEST(BlackBoxPlots, MeasuredGainWithoutInputLiesOnTheAxisBottom)
         driver::savePng(Frame(), "blackbox_zero_bins.png");
     });
 }
+
+// The sine test at 0.25 Hz against a first-order system of 10 Hz: the
+// linear dot at the top of the linear plot, the logarithmic one near 0 dB
+// between the 0.10 Hz and 1.0 Hz ticks.
+TEST(BlackBoxPlots, SineDotsSitAtTheTrueGain)
+{
+    RunProgram("1\n100\n1\n1\n1\n0\n1\n1\n1\n1\n1\n1\n", [] {
+        ClientSize(1920, 1000);
+        Tick(2);
+        EXPECT_EQ(driver::textOf(Ui(SineReadout)), "0.2 Hz");
+        HWND freq = Child(3);
+        const RECT rc = driver::clientRect(freq);
+        const int W = rc.right, H = rc.bottom;
+        const int B = W / 4, h = 16 * H / 48, A = W / 3 + 4 * W / 48, v = 35 * H / 48;
+        const int G = W / 24 + 2 * W / 3, F = 30 * H / 48 - h;
+        const double gain = Ui(TrueLinearGain[1]);
+        EXPECT_GT(gain, 0.999);
+        auto blueNear = [&](int cx, int cy) {
+            int n = 0;
+            for (int y = cy - 3; y <= cy + 3; ++y)
+                for (int x = cx - 3; x <= cx + 3; ++x)
+                    n += IsBlue(progtest::ClientPixel(freq, x, y));
+            return n;
+        };
+        EXPECT_GT(blueNear(A + B / 512, v - static_cast<int>(h * gain)), 0);
+        const int xLog = G + 2 * (B * 89 / 512);
+        EXPECT_GT(xLog, G + B / 4);
+        EXPECT_LT(xLog, G + B / 2);
+        EXPECT_GT(blueNear(xLog, F - static_cast<int>(Ui(TrueLogGain[89]) / 80 * h)), 0);
+        // No blue elsewhere on the top line of the linear plot.
+        EXPECT_EQ(blueNear(A + B / 2, v - h), 0);
+    });
+}
