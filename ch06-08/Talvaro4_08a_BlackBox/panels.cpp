@@ -236,6 +236,19 @@ LRESULT PanelProc(const PanelHandlers& on, HWND hwnd, UINT msg, WPARAM wParam, L
     return DefMDIChildProcA(hwnd, msg, wParam, lParam);
 }
 
+// The handlers of one system panel, bound to its state.
+template <SystemPanel* P> const PanelHandlers& SystemPanelHandlers()
+{
+    static const PanelHandlers on = {
+        [](HWND w) { CreateSystemPanel(w, *P); },
+        [](HWND w) { LayoutSystemPanel(w, *P); },
+        [](HWND w) { PaintSystemPanel(w, *P); },
+        [](WPARAM wp) { SystemPanelCommand(*P, wp); },
+        [](WPARAM wp, LPARAM lp) { SystemPanelScroll(*P, wp, lp); },
+    };
+    return on;
+}
+
 // ------------------------------------------------------------------ 2.Test Procedure
 namespace test {
 int cw = 0, ch = 0;
@@ -339,26 +352,12 @@ void Scroll(WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK MdiDefineUnknownSystemChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    static const PanelHandlers on = {
-        [](HWND w) { CreateSystemPanel(w, UnknownState); },
-        [](HWND w) { LayoutSystemPanel(w, UnknownState); },
-        [](HWND w) { PaintSystemPanel(w, UnknownState); },
-        [](WPARAM wp) { SystemPanelCommand(UnknownState, wp); },
-        [](WPARAM wp, LPARAM lp) { SystemPanelScroll(UnknownState, wp, lp); },
-    };
-    return PanelProc(on, hwnd, msg, wParam, lParam);
+    return PanelProc(SystemPanelHandlers<&UnknownState>(), hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK MdiCalculatedParametersChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    static const PanelHandlers on = {
-        [](HWND w) { CreateSystemPanel(w, TrialState); },
-        [](HWND w) { LayoutSystemPanel(w, TrialState); },
-        [](HWND w) { PaintSystemPanel(w, TrialState); },
-        [](WPARAM wp) { SystemPanelCommand(TrialState, wp); },
-        [](WPARAM wp, LPARAM lp) { SystemPanelScroll(TrialState, wp, lp); },
-    };
-    return PanelProc(on, hwnd, msg, wParam, lParam);
+    return PanelProc(SystemPanelHandlers<&TrialState>(), hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK MdiTestProcedureChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
