@@ -35,6 +35,7 @@ inline const std::vector<ProgramPage>& programPages() {
       {"Talvaro4_07a_StrideSpin", "Talvaro3_HELP", "Talvaro4_07a_StrideSpin.html"},
       {"Talvaro4_07b_HeartVector", "Talvaro3_HELP", "Talvaro4_07b_HeartVector.html"},
       {"Talvaro4_07c_StrideView", "Talvaro3_HELP", "Talvaro4_07c_StrideView.html"},
+      {"Talvaro4_08a_BlackBox", "Talvaro3_HELP", "Talvaro4_08a_BlackBox.html"},
       {"Talvaro4_09a_SpikeGate", "Talvaro3_HELP", "Talvaro4_09a_SpikeGate.html"},
       {"Talvaro4_10a_PulseTrain", "Talvaro3_HELP", "Talvaro4_10a_PulseTrain.html"},
       {"Talvaro4_11a_FieldShock", "Talvaro3_HELP", "Talvaro4_11a_FieldShock.html"},
