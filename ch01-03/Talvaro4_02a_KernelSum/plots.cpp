@@ -25,14 +25,6 @@ FontSize Measure(HWND hwnd)
     return f;
 }
 
-void ClientSize(HWND hwnd, int& W, int& H)
-{
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    W = rc.right - rc.left;
-    H = rc.bottom - rc.top;
-}
-
 HFONT PlotFont(int W)
 {
     return LabelFont(FaceTimes, W >= 600 ? 16 : 12);
@@ -47,7 +39,7 @@ int PointX[BufferLength];
 
 void Layout(HWND hwnd)
 {
-    ClientSize(hwnd, W, H);
+    ClientSizeOf(hwnd, W, H);
     Pw = 15 * W / 20;
     Ph = 2 * H / 3;
     X0 = W / 2 - 9 * W / 20;
@@ -100,7 +92,7 @@ void Layout(HWND hwnd)
 {
     Font = Measure(hwnd);
     MakeScreenCanvas(hwnd, Canvas);
-    ClientSize(hwnd, W, H);
+    ClientSizeOf(hwnd, W, H);
     Pw = 15 * W / 20;
     Ph = 2 * H / 3;
     X0 = 5 * W / 48;
@@ -151,7 +143,7 @@ int W, H, Pw, Ph, Xc, Yc, Pw2, Ph2, Xo, Yo;
 void Layout(HWND hwnd)
 {
     MakeScreenCanvas(hwnd, Canvas);
-    ClientSize(hwnd, W, H);
+    ClientSizeOf(hwnd, W, H);
     Pw = 12 * W / 20;
     Ph = 2 * H / 3;
     Xc = W / 3;

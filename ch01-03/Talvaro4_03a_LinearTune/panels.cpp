@@ -6,6 +6,7 @@
 #include "shell.h"
 #include "signal_testsignals.h"
 #include "tools.h"
+#include "canvas.h"
 
 HWND SineReadout, TimeConstReadout, CutoffReadout, DampingReadout, NaturalReadout;
 HWND FirstOrderGroup[5], SecondOrderGroup[8];
@@ -21,14 +22,6 @@ FontSize Measure(HWND hwnd)
     FontSize f;
     MeasureWindowText(hwnd, &f.cw, &f.ch);
     return f;
-}
-
-void ClientSize(HWND hwnd, int& W, int& H)
-{
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    W = rc.right - rc.left;
-    H = rc.bottom - rc.top;
 }
 
 HWND MakeBar(HWND parent, const char* text, int id)
@@ -95,7 +88,7 @@ void Create(HWND hwnd)
 void Layout(HWND hwnd)
 {
     int W, H;
-    ClientSize(hwnd, W, H);
+    ClientSizeOf(hwnd, W, H);
     const int row = 5 * Font.ch / 4;
     PlaceControl(EcgRadio, W / 12, 4 * H / 24, 2 * W / 3, row);
     PlaceControl(AorticRadio, W / 12, 6 * H / 24, 2 * W / 3, row);
@@ -112,7 +105,7 @@ void Layout(HWND hwnd)
 void Paint(HWND hwnd)
 {
     int W, H;
-    ClientSize(hwnd, W, H);
+    ClientSizeOf(hwnd, W, H);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     Rectangle(dc, 1, 1, W - 1, 2 * H / 3 - 1);
@@ -228,7 +221,7 @@ void Create(HWND hwnd)
 void Layout(HWND hwnd)
 {
     int W, H;
-    ClientSize(hwnd, W, H);
+    ClientSizeOf(hwnd, W, H);
     const int ch = Font.ch;
     PlaceControl(FirstOrderRadio, W / 24, 3 * H / 48, 5 * W / 12, 3 * ch / 2);
     PlaceControl(SecondOrderRadio, W / 24, 10 * H / 48, 5 * W / 12, 3 * ch / 2);
@@ -252,7 +245,7 @@ void Layout(HWND hwnd)
 void Paint(HWND hwnd)
 {
     int W, H;
-    ClientSize(hwnd, W, H);
+    ClientSizeOf(hwnd, W, H);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     Rectangle(dc, 1, 1, W - 1, 9 * H / 24 - 1);

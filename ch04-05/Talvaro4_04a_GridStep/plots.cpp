@@ -14,14 +14,6 @@
 
 namespace {
 
-void ClientSize(HWND hwnd, int& w, int& h)
-{
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    w = rc.right - rc.left;
-    h = rc.bottom - rc.top;
-}
-
 // ------------------------------------------------------------------ 2.Time Signals
 namespace timesignals {
 ScreenCanvas Canvas;
@@ -33,7 +25,7 @@ int RingX[RingLength];    // x of ring point i
 void Layout(HWND hwnd)
 {
     MeasureWindowText(hwnd, &c, &t);
-    ClientSize(hwnd, w, h);
+    ClientSizeOf(hwnd, w, h);
     P = 17 * w / 20;
     A = h / 4;
     x0 = w / 12;
@@ -145,7 +137,7 @@ int w, h, P, A, cx, y1, y2;
 
 void Layout(HWND hwnd)
 {
-    ClientSize(hwnd, w, h);
+    ClientSizeOf(hwnd, w, h);
     P = 17 * w / 20;
     A = h / 4;
     cx = w / 2;

@@ -25,14 +25,6 @@ int CharWidth, CharHeight; // cw, ch: the system font
 int DataWidth, TraceHeight;
 POINT TracePoints[2 * ColumnsPerScreen];
 
-void ClientSize(HWND hwnd, int& w, int& h)
-{
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    w = rc.right - rc.left;
-    h = rc.bottom - rc.top;
-}
-
 SCROLLINFO ScrollInfo(UINT mask)
 {
     SCROLLINFO si = {};
@@ -176,7 +168,7 @@ void PaintTrace(HWND hwnd)
 {
     const int i = int(GetWindowLongA(hwnd, 0)) ? 1 : 0;
     int w, h;
-    ClientSize(hwnd, w, h);
+    ClientSizeOf(hwnd, w, h);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     const int n = std::min(Levels, 32) - i;
@@ -334,7 +326,7 @@ void LayOutSignalWindow()
         return;
     const int dw = DataWidth, th = TraceHeight;
     int w2, h2;
-    ClientSize(SignalWindow, w2, h2);
+    ClientSizeOf(SignalWindow, w2, h2);
     MoveWindow(DataArea, 40, 0, dw, h2, TRUE);
     for (int i = 0; i < 2; ++i) {
         MoveWindow(TraceWindows[i], 0, i * th, dw, th, TRUE);

@@ -74,18 +74,10 @@ void EnableNoise(bool on)
     EnableWindow(NoiseReadout, on);
 }
 
-void ClientSize(HWND hwnd, int& W, int& H)
-{
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    W = rc.right - rc.left;
-    H = rc.bottom - rc.top;
-}
-
 void Create(HWND hwnd)
 {
     int W, H;
-    ClientSize(hwnd, W, H);
+    ClientSizeOf(hwnd, W, H);
     MeasureWindowText(hwnd, &Cw, &Th);
 
     CreatePauseBox(hwnd, Instance, "PAUSE", IdPauseBox);
@@ -154,7 +146,7 @@ void Create(HWND hwnd)
 void Layout(HWND hwnd)
 {
     int W, H;
-    ClientSize(hwnd, W, H);
+    ClientSizeOf(hwnd, W, H);
     const int row = 5 * Th / 4;
     PlaceControl(PauseBox, 10 * W / 12, 3 * H / 32, 2 * Cw, 2 * Th);
     PlaceControl(EcgRadio, W / 12, H / 32, W / 3, row);
@@ -186,7 +178,7 @@ void Layout(HWND hwnd)
 void Paint(HWND hwnd)
 {
     int W, H;
-    ClientSize(hwnd, W, H);
+    ClientSizeOf(hwnd, W, H);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     HFONT font = H < 500 ? LabelFont(FaceArial, 12) : H < 700 ? LabelFont(FaceArial, 14) : LabelFont(FaceTimes, 16);

@@ -14,14 +14,6 @@
 
 namespace {
 
-void ClientSize(HWND hwnd, int& W, int& H)
-{
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    W = rc.right - rc.left;
-    H = rc.bottom - rc.top;
-}
-
 // ------------------------------------------------------------------ 2.Time Signals
 namespace timesig {
 ScreenCanvas Canvas;
@@ -32,7 +24,7 @@ POINT Points[RingLength];
 
 void Layout(HWND hwnd)
 {
-    ClientSize(hwnd, W, H);
+    ClientSizeOf(hwnd, W, H);
     MeasureWindowText(hwnd, &Cw, &Th);
     X0 = W / 12;
     Wp = 17 * W / 20;
@@ -175,7 +167,7 @@ void Create(HWND hwnd)
 
 void Layout(HWND hwnd)
 {
-    ClientSize(hwnd, W, H);
+    ClientSizeOf(hwnd, W, H);
     Wp = 17 * W / 20;
     Hp = 10 * H / 60;
     X0 = W / 2;

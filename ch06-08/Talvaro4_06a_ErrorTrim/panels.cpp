@@ -5,19 +5,12 @@
 #include "panel.h"
 #include "shell.h"
 #include "tools.h"
+#include "canvas.h"
 
 HWND SineReadout, EmiReadout, RandomReadout;
 HWND AveragingReadout, ShiftReadout, ShiftSecondsReadout;
 
 namespace {
-
-void ClientSize(HWND hwnd, int& W, int& H)
-{
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    W = rc.right - rc.left;
-    H = rc.bottom - rc.top;
-}
 
 HWND MakeRadio(HWND parent, const char* text, int id, DWORD extra)
 {
@@ -80,7 +73,7 @@ void Create(HWND hwnd)
 void Layout(HWND hwnd)
 {
     int W, H;
-    ClientSize(hwnd, W, H);
+    ClientSizeOf(hwnd, W, H);
     const int row = 5 * Th / 4;
     PlaceControl(EcgRadio, W / 12, 4 * H / 24, 2 * W / 3, row);
     PlaceControl(AorticRadio, W / 12, 6 * H / 24, 2 * W / 3, row);
@@ -99,7 +92,7 @@ void Layout(HWND hwnd)
 void Paint(HWND hwnd)
 {
     int W, H;
-    ClientSize(hwnd, W, H);
+    ClientSizeOf(hwnd, W, H);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     Rectangle(dc, 1, 1, W - 1, H / 2 - 1);
@@ -191,7 +184,7 @@ void Create(HWND hwnd)
 void Layout(HWND hwnd)
 {
     int W, H;
-    ClientSize(hwnd, W, H);
+    ClientSizeOf(hwnd, W, H);
     PlaceControl(MseRadio, 3 * W / 12, 5 * H / 48, 6 * W / 10, Th);
     PlaceControl(MaeRadio, 3 * W / 12, 9 * H / 48, 6 * W / 10, Th);
     PlaceControl(AveragingLabel, W / 12, 15 * H / 48, 5 * W / 12, Th);
@@ -207,7 +200,7 @@ void Layout(HWND hwnd)
 void Paint(HWND hwnd)
 {
     int W, H;
-    ClientSize(hwnd, W, H);
+    ClientSizeOf(hwnd, W, H);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     Rectangle(dc, 1, 1, W - 1, 12 * H / 24 - 1);

@@ -5,6 +5,7 @@
 
 #include "panel.h"
 #include "shell.h"
+#include "canvas.h"
 
 const int ProximalDistalTable[21] = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100,
                                      110, 120, 130, 140, 150, 160, 170, 180, 190, 200};
@@ -86,14 +87,6 @@ Row* StepRow(Row* rows, int count, WPARAM wParam, LPARAM lParam)
     return nullptr;
 }
 
-void ClientSize(HWND hwnd, int& w, int& h)
-{
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    w = rc.right - rc.left;
-    h = rc.bottom - rc.top;
-}
-
 // ------------------------------------------------------------------ 1.Electrodes Control
 namespace electrodes {
 int W, H;
@@ -131,12 +124,12 @@ void Create(HWND hwnd)
         CreateRow(hwnd, Rows[i], &ElectrodeReadouts[i]);
         Apply(i, formats[i]);
     }
-    ClientSize(hwnd, W, H);
+    ClientSizeOf(hwnd, W, H);
 }
 
 void Layout(HWND hwnd)
 {
-    ClientSize(hwnd, W, H);
+    ClientSizeOf(hwnd, W, H);
     const int w = W, h = H, r = h / 20;
     PlaceControl(CentreLabel, 2, 2, w / 3, 2 * r);
     PlaceControl(SpacingLabel, 2, 3 * h / 4 + 2, w / 3, 2 * r);
@@ -206,13 +199,13 @@ void Create(HWND hwnd)
     CreatePauseBox(hwnd, Instance, "Pause", IdPause);
     for (int i = 0; i < 4; ++i)
         Apply(i);
-    ClientSize(hwnd, W, H);
+    ClientSizeOf(hwnd, W, H);
     MeasureWindowText(hwnd, &a, &t);
 }
 
 void Layout(HWND hwnd)
 {
-    ClientSize(hwnd, W, H);
+    ClientSizeOf(hwnd, W, H);
     const int w = W, h = H, l = 5 * t / 4;
     HFONT font = (w < h ? w : h) >= 600 ? Pens.Arial[3] : Pens.Arial[2];
     for (int i = 2; i < 4; ++i)
