@@ -465,7 +465,9 @@ void Command(HWND hwnd, int id)
     ClearFor(type);
     if (type != AnalysisCorrelation)
         EnableTrigger(type == AnalysisRaster);
-    SetFocus(TriggerLabel);
+    // The panel's only label is greyed out with the trigger, so the panel
+    // itself takes the focus: the space bar then only pauses.
+    SetFocus(hwnd);
     SendMessageA(hwnd, WM_SIZE, 0, 0);
 }
 

@@ -71,7 +71,11 @@ TEST(HELP_SUITE, PageNamesWindowsControlsAndCommandsAsTheProgramLabelsThem) {
   ASSERT_FALSE(controls.empty()) << HELP_PAGE " names no control";
   std::set<std::string> texts, menuPaths;
   runProgram([&] {
-    for (HWND h : driver::findAll(nullptr)) texts.insert(shown(driver::textOf(h)));
+    // A title also as it stands: window titles mark no mnemonics ("1.A & B").
+    for (HWND h : driver::findAll(nullptr)) {
+      texts.insert(shown(driver::textOf(h)));
+      texts.insert(normalise(driver::textOf(h)));
+    }
     driver::onUi([&] {
       for (HWND h : driver::findAll(nullptr)) {
         HMENU bar = GetParent(h) ? NULL : GetMenu(h);

@@ -338,6 +338,13 @@ TEST(EmgProgram, SurfaceElectrodesMoveTheAnalysisOffTheNeedleOnlyKindsAndGreyThe
 
         progtest::ClickCentre(ControlOf(5, IdRasterRadio + AnalysisCorrelation));
         EXPECT_FALSE(progtest::Enabled(ControlOf(5, IdTriggerBar)));
+        // The focus left the radio: the space bar pauses and resumes, the analysis stays.
+        EXPECT_EQ(progtest::Focus(), ChildN(5));
+        driver::keyPress(VK_SPACE);
+        EXPECT_TRUE(Ui(Paused));
+        driver::keyPress(VK_SPACE);
+        EXPECT_FALSE(Ui(Paused));
+        EXPECT_EQ(Ui(AnalysisType), AnalysisCorrelation);
         EXPECT_TRUE(progtest::Enabled(ControlOf(6, IdSpanBar)));
         driver::runTicks(8);
         EXPECT_EQ(driver::textOf(ChildN(6)), "6. Cross-correlation of 2 EMG");
