@@ -322,7 +322,15 @@ void Command(HWND hwnd, int id)
         AudioOutSwitch(Stream, hwnd, IsChecked(AudioBox));
         break;
     case IdSurface:
+        // The pairs take the bars' positions, which stay within 8 .. 25 mm
+        // even where the stored spacings were below.
         ElectrodeSetting = 0;
+        SpacingASetting = GetScrollPos(PairABar, SB_CTL);
+        SpacingBSetting = GetScrollPos(PairBBar, SB_CTL);
+        SeparationSetting = GetScrollPos(SeparationBar, SB_CTL);
+        SetReadout(PairAReadout, "%d mm", SpacingASetting);
+        SetReadout(PairBReadout, "%d mm", SpacingBSetting);
+        SetReadout(SeparationReadout, "%d mm", SeparationSetting);
         UseSurface();
         if (HWND w = Child(6))
             SendMessageA(w, WM_SIZE, 0, 0);

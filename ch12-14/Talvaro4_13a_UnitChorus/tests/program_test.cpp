@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "layer.h"
 #include "program_testing.h"
@@ -96,11 +97,21 @@ TEST(EmgProgram, MissingFileStartsMyopathicWithTheNeedleAndShowsTheFirstSecondAt
         EXPECT_EQ(Ui(FibreFraction), 1.0);
 
         // The first second is built at the fourth tick; the first paints draw flat traces.
-        driver::runTicks(3);
-        EXPECT_EQ(Ui(TickPhase), 3);
+        driver::runTicks(2);
+        EXPECT_EQ(Ui(TickPhase), 2);
         for (int k = 0; k < SignalLength; k += 50)
             ASSERT_EQ(Ui(SignalA[k]), 0.0);
-        EXPECT_EQ(Ui(TraceHistoryA[7999].y), Ui(TraceHistoryA[0].y) + 0);
+        // Each paint moves the trace on by a quarter second.
+        std::vector<int> before(Rate);
+        driver::onUi([&] {
+            for (int k = 0; k < Rate; ++k)
+                before[k] = TraceHistoryA[k].y;
+        });
+        driver::runTicks(1);
+        driver::onUi([&] {
+            for (int k = 0; k < Rate - Quarter; ++k)
+                ASSERT_EQ(TraceHistoryA[k].y, before[k + Quarter]) << k;
+        });
         driver::runTicks(1);
         EXPECT_EQ(Ui(TickPhase), 0);
         EXPECT_EQ(Ui(FiringCount[0]), driver::onUi<int>([] { return FiringCount[0]; }));
@@ -115,6 +126,12 @@ TEST(EmgProgram, MissingFileStartsMyopathicWithTheNeedleAndShowsTheFirstSecondAt
         driver::runTicks(8);
         SaveFrame("unitchorus_start");
         progtest::Command(Ui(FrameWindow), 141);
+
+        // The stored spacings of 1 mm are below the bars: "Surface" takes the bars' 8 mm.
+        progtest::ClickCentre(ControlOf(2, IdSurface));
+        EXPECT_EQ(Ui(PairSpacingA), 8.0);
+        EXPECT_EQ(Ui(PairSpacingB), 8.0);
+        EXPECT_EQ(Ui(SiteSeparation), 1.0);
     });
     const int ones[19] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     EXPECT_EQ(progtest::ReadFile(SettingsName), Lines(ones));
