@@ -74,16 +74,7 @@ void Turns()
         if (m1 != p1 && m1 != p2 && m2 != p1 && m2 != p2 && m1 != 0 && std::fabs(A[i]) > 0.025)
             TurnList[TurnCount++] = i;
     }
-    // One pass: of three close turns only the first pair merges.
-    for (int j = 1; j < TurnCount; ++j) {
-        if (TurnList[j] - TurnList[j - 1] < 5) {
-            --TurnCount;
-            if (std::fabs(A[TurnList[j]]) > std::fabs(A[TurnList[j - 1]]))
-                TurnList[j - 1] = TurnList[j];
-            for (int k = j; k < TurnCount; ++k)
-                TurnList[k] = TurnList[k + 1];
-        }
-    }
+    MergeCloseTurns(A);
 }
 
 void Envelope(int p)
@@ -135,6 +126,20 @@ void Correlation()
 }
 
 }  // namespace
+
+void MergeCloseTurns(const double* A)
+{
+    // One pass: of three close turns only the first pair merges.
+    for (int j = 1; j < TurnCount; ++j) {
+        if (TurnList[j] - TurnList[j - 1] < 5) {
+            --TurnCount;
+            if (std::fabs(A[TurnList[j]]) > std::fabs(A[TurnList[j - 1]]))
+                TurnList[j - 1] = TurnList[j];
+            for (int k = j; k < TurnCount; ++k)
+                TurnList[k] = TurnList[k + 1];
+        }
+    }
+}
 
 void RunAnalysis(int type, int phase)
 {

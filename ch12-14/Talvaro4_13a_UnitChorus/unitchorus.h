@@ -113,6 +113,9 @@ extern double SpectrumA[FftPoints / 2], SpectrumB[FftPoints / 2];
 extern double CrossCorrelation[FftPoints];
 
 void RunAnalysis(int type, int phase);
+// Turns closer than 5 samples become the one with the larger |A| (the
+// earlier when equal); one pass over TurnList.
+void MergeCloseTurns(const double* A);
 // The electrode's rule for setting 15 (needle: at most 3; surface: at least 2).
 int AllowedAnalysis(int type);
 

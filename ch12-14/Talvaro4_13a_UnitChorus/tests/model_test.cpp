@@ -321,6 +321,34 @@ TEST_F(EmgAnalysis, TurnsAreFoundOncePerSecondAndTheTwinTurnsOfAPeakMergeIntoIts
     EXPECT_EQ(TurnList[1], 3000);
 }
 
+TEST_F(EmgAnalysis, TurnsCloserThanFiveSamplesMergeIntoTheLargerOneInOnePass)
+{
+    struct Case {
+        std::vector<int> turns;
+        std::vector<double> heights;   // |A| at each turn
+        std::vector<int> merged;
+    } cases[] = {
+        {{100, 104}, {0.3, 0.5}, {104}},
+        {{100, 104}, {0.5, 0.3}, {100}},
+        {{100, 104}, {0.4, 0.4}, {100}},             // equal: the earlier stays
+        {{100, 105}, {0.3, 0.5}, {100, 105}},        // 5 apart: both stay
+        {{100, 103, 106}, {0.3, 0.2, 0.6}, {100, 106}},   // only the first pair merges
+        {{100, 101, 102, 103}, {0.1, 0.2, 0.3, 0.4}, {101, 103}},
+    };
+    for (const Case& c : cases) {
+        for (double& x : SignalA) x = 0;
+        TurnCount = static_cast<int>(c.turns.size());
+        for (int i = 0; i < TurnCount; ++i) {
+            TurnList[i] = c.turns[i];
+            SignalA[c.turns[i]] = i % 2 ? -c.heights[i] : c.heights[i];
+        }
+        MergeCloseTurns(SignalA);
+        ASSERT_EQ(TurnCount, static_cast<int>(c.merged.size())) << c.turns[1];
+        for (int i = 0; i < TurnCount; ++i)
+            EXPECT_EQ(TurnList[i], c.merged[i]) << c.turns[1];
+    }
+}
+
 TEST_F(EmgAnalysis, SpectraAreSmoothedMagnitudesOfTheWindowedQuarter)
 {
     const int p = 2;
