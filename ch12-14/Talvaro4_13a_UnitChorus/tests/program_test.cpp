@@ -125,6 +125,13 @@ TEST(EmgProgram, MissingFileStartsMyopathicWithTheNeedleAndShowsTheFirstSecondAt
         EXPECT_GT(energy, 0.0);
         driver::runTicks(8);
         SaveFrame("unitchorus_start");
+
+        driver::clearModalLog();
+        progtest::Command(Ui(FrameWindow), 132);
+        const auto log = driver::modalLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].caption, "MDIDemo");
+        EXPECT_NE(log[0].text.find("\n\n Program 13- EMG simulation\n\n"), std::string::npos);
         progtest::Command(Ui(FrameWindow), 141);
 
         // The stored spacings of 1 mm are below the bars: "Surface" takes the bars' 8 mm.
