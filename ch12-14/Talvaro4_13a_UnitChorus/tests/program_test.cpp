@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -265,13 +266,23 @@ TEST(EmgProgram, SoundWritesAQuarterSecondPerUnpausedTickAndTogglesLeaveNothingB
         ASSERT_TRUE(Ui(Stream.AudioOn));
         EXPECT_EQ(Ui(AudioSetting), 1);
         EXPECT_EQ(Ui(Stream.AudioHeader.dwBufferLength), 8000u);
+        auto written = [] {
+            return driver::onUi<uint64_t>([] {
+                layer::WaveOutStats s;
+                layer::waveOutStats(Stream.AudioDevice, &s);
+                return s.framesWritten;
+            });
+        };
         driver::runTicks(5);
-        const auto stats = driver::onUi<layer::WaveOutStats>([] {
-            layer::WaveOutStats s;
-            layer::waveOutStats(Stream.AudioDevice, &s);
-            return s;
-        });
-        EXPECT_EQ(stats.framesWritten, 5u * 2000u);
+        EXPECT_EQ(written(), 5u * 2000u);
+        // Nothing is written while paused.
+        progtest::ClickCentre(ControlOf(1, IdMyopathy));
+        driver::keyPress(VK_SPACE);
+        driver::runTicks(3);
+        EXPECT_EQ(written(), 5u * 2000u);
+        driver::keyPress(VK_SPACE);
+        driver::runTicks(1);
+        EXPECT_EQ(written(), 6u * 2000u);
         driver::onUi([] {
             for (int k = 0; k < Quarter; ++k) {
                 ASSERT_EQ(Stream.frames[2 * k], AudioSample(SignalA[Quarter * TickPhase + k])) << k;
