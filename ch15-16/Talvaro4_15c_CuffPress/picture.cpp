@@ -22,21 +22,43 @@ int Cw, Ch;
 
 constexpr int GreyRamp = 4, BlackRamp = 5;
 
+// Half the bubble's width in picture pixels: 8 pixels per mm.
+int BubbleHalfWidth()
+{
+    return static_cast<int>(SatTrunc(BubbleMm * 4, -30000, 30000));
+}
+
 void DrawMarks(HDC overlay)
 {
     const int g = CatheterArcDepth(CatheterLengthMm);
     SelectObject(overlay, TraceRamps[GreyRamp][8]);
     Arc(overlay, 1130, 780 - g, 1826, 780 + g, 1130, 780, 1826, 780);
-    const int half = static_cast<int>(SatTrunc(BubbleMm * 4, -30000, 30000));
+    const int half = BubbleHalfWidth();
     SelectObject(overlay, TraceRamps[BlackRamp][1]);
     Ellipse(overlay, 1880 - half, 760, 1880 + half, 769);
 }
 
+// The arc depth and bubble half-width the scaled picture was last composed
+// with; -1 when it must be composed again (at start and after a resize).
+int ComposedDepth = -1, ComposedHalf = -1;
+
 void Paint(HWND hwnd)
 {
+    const int depth = CatheterArcDepth(CatheterLengthMm);
+    const int half = BubbleHalfWidth();
+    if (Setup.composeDC && depth == ComposedDepth && half == ComposedHalf) {
+        // The same marks on the same picture: the composed bitmap is shown as it is.
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        BitBlt(dc, 0, 0, Setup.clientWidth, Setup.clientHeight, Setup.composeDC, 0, 0, SRCCOPY);
+        EndPaint(hwnd, &ps);
+        return;
+    }
     if (Setup.composeDC)
         PatBlt(Setup.composeDC, 0, 0, Setup.clientWidth, Setup.clientHeight, WHITENESS);
     PaintPictureWindow(hwnd, Setup, &DrawMarks);
+    ComposedDepth = Setup.composeDC ? depth : -1;
+    ComposedHalf = half;
 }
 
 void Layout(HWND hwnd)
@@ -70,6 +92,7 @@ LRESULT CALLBACK MdiCatheterSetupChildProc(HWND hwnd, UINT msg, WPARAM wParam, L
     case WM_MOVE:
         ChildRecordUpdate(hwnd);
         PictureResize(hwnd, Setup);
+        ComposedDepth = -1;
         Layout(hwnd);
         return 0;
     case WM_PAINT:

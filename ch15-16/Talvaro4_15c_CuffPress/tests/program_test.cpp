@@ -452,3 +452,19 @@ TEST(CuffPressProgram, WholeFrameIsPaintedWithTheCursorsWhilePaused)
         driver::savePng(Ui(FrameWindow), "cuffpress_frame.png");
     });
 }
+
+TEST(CuffPressProgram, TypedTextInAColourBoxKeepsTheChoice)
+{
+    cptest::FreshDirectoryWithPicture();
+    progtest::Run(&WinMain, [] {
+        for (int child : {2, 4}) {
+            SCOPED_TRACE(child);
+            HWND combo = ChildControl(child, child == 2 ? IdCatheterCombo : IdTrueCombo);
+            const int before = Ui(TraceColour[child == 2 ? ColourCatheter : ColourTrue]);
+            driver::onUi([combo] { SetFocus(combo); });
+            driver::typeText("x ");
+            EXPECT_EQ(Ui(TraceColour[child == 2 ? ColourCatheter : ColourTrue]), before);
+        }
+        driver::runTicks(2);
+    });
+}
