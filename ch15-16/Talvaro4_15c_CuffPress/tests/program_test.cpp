@@ -468,3 +468,18 @@ TEST(CuffPressProgram, TypedTextInAColourBoxKeepsTheChoice)
         driver::runTicks(2);
     });
 }
+
+TEST(CuffPressProgram, WithoutItsPictureTheSetupStaysWhiteAndTheProgramRuns)
+{
+    progtest::FreshDirectory();
+    progtest::Run(&WinMain, [] {
+        driver::runTicks(5);
+        const auto modals = driver::modalLog();
+        ASSERT_EQ(modals.size(), 1u);
+        EXPECT_EQ(modals[0].text, "Image Error");
+        EXPECT_EQ(modals[0].caption, "Debug");
+        const RECT r = driver::clientRect(Child(1));
+        EXPECT_EQ(progtest::ClientPixel(Child(1), r.right / 2, r.bottom / 4), RGB(255, 255, 255));
+        EXPECT_EQ(Ui(TickCount), 5);
+    });
+}
