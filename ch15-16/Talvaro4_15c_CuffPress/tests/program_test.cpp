@@ -483,3 +483,21 @@ TEST(CuffPressProgram, WithoutItsPictureTheSetupStaysWhiteAndTheProgramRuns)
         EXPECT_EQ(Ui(TickCount), 5);
     });
 }
+
+TEST(CuffPressProgram, MouseOverThePressurePlotPlacesTheErrorCursorToo)
+{
+    cptest::FreshDirectoryWithPicture();
+    progtest::Run(&WinMain, [] {
+        driver::runTicks(10);
+        driver::keyPress(VK_SPACE);
+        const RECT r = driver::clientRect(Child(4));
+        const int x = r.right / 2;
+        driver::mouseMove(Child(4), x, r.bottom / 2);
+        driver::pump();
+        // Windows 5 and 6 have the same size, so the cursors share their x:
+        // blue in window 5 (its "Cursor" choice), always green in window 6.
+        EXPECT_EQ(progtest::ClientPixel(Child(4), x, 3 * r.bottom / 4), RGB(0, 0, 255));
+        EXPECT_EQ(progtest::ClientPixel(Child(5), x, 3 * r.bottom / 4), RGB(0, 255, 0));
+        EXPECT_NE(progtest::ClientPixel(Child(5), x + 30, 3 * r.bottom / 4), RGB(0, 255, 0));
+    });
+}
