@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <utility>
-#include <vector>
 
 int ComplexFft(double* data, int n, int sign)
 {
@@ -26,14 +25,7 @@ int ComplexFft(double* data, int n, int sign)
         j += m;
     }
 
-    // Butterflies, span s doubles per half. Each stage's twiddle factors come
-    // from the recurrence in their usual order into a table first, so that
-    // the butterflies can run block by block through memory; every butterfly
-    // uses the same factor as when the recurrence runs beside it.
-    static thread_local std::vector<double> twiddles;
-    if (static_cast<int>(twiddles.size()) < len)
-        twiddles.resize(static_cast<size_t>(len));
-    double* tw = twiddles.data();
+    // Butterflies, span s doubles per half.
     for (int s = 2; s < len; s *= 2) {
         const int step = 2 * s;
         const double theta = 6.28318530717959 / (s * sign);
@@ -43,23 +35,18 @@ int ComplexFft(double* data, int n, int sign)
         double wr = 1.0;
         double wi = 0.0;
         for (int m = 0; m < s; m += 2) {
-            tw[m] = wr;
-            tw[m + 1] = wi;
+            for (int i = m; i < len; i += step) {
+                const int k = i + s;
+                const double tr = wr * data[k] - wi * data[k + 1];
+                const double ti = wr * data[k + 1] + wi * data[k];
+                data[k] = data[i] - tr;
+                data[k + 1] = data[i + 1] - ti;
+                data[i] += tr;
+                data[i + 1] += ti;
+            }
             const double wt = wr;
             wr = wr + (wr * wpr - wi * wpi);
             wi = wi + (wi * wpr + wt * wpi);
-        }
-        for (int b = 0; b < len; b += step) {
-            double* lo = data + b;
-            double* hi = data + b + s;
-            for (int m = 0; m < s; m += 2) {
-                const double tr = tw[m] * hi[m] - tw[m + 1] * hi[m + 1];
-                const double ti = tw[m] * hi[m + 1] + tw[m + 1] * hi[m];
-                hi[m] = lo[m] - tr;
-                hi[m + 1] = lo[m + 1] - ti;
-                lo[m] += tr;
-                lo[m + 1] += ti;
-            }
         }
     }
     return 0;
