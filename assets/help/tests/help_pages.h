@@ -42,6 +42,7 @@ inline const std::vector<ProgramPage>& programPages() {
       {"Talvaro4_12a_TwitchSum", "Talvaro3_HELP", "Talvaro4_12a_TwitchSum.html"},
       {"Talvaro4_15a_FlowLoop", "Talvaro3_HELP", "Talvaro4_15a_FlowLoop.html"},
       {"Talvaro4_15b_PumpBeat", "Quenlor2019_HELP", "Talvaro4_15b_PumpBeat.html"},
+      {"Talvaro4_15c_CuffPress", "Quenlor2019_HELP", "Talvaro4_15c_CuffPress.html"},
       {"Talvaro4_16a_ContagionRun", "Talvaro3_HELP", "Talvaro4_16a_ContagionRun.html"},
   };
   return pages;
