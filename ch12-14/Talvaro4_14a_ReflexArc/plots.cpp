@@ -347,6 +347,16 @@ void KineticsLayout(int w, int h)
         FibrePoints[Extensor][i].x = FibrePoints[Flexor][i].x = g.xL + (i * g.w3) / S;
         AnglePoints[i].x = ForcePoints[i].x = g.xR + (i * g.w3) / S;
     }
+    // Until the first ticks fill them, the strips lie on their zero lines.
+    static bool placed = false;
+    if (!placed) {
+        placed = true;
+        for (int i = 0; i < MaxSweep; ++i) {
+            FibrePoints[Extensor][i].y = FibrePoints[Flexor][i].y = g.yBot;
+            AnglePoints[i].y = g.yTop;
+            ForcePoints[i].y = g.yBot - g.h3 / 2;
+        }
+    }
 }
 
 LRESULT CALLBACK MdiMusclePropertiesChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)

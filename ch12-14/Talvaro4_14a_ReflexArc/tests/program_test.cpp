@@ -403,3 +403,27 @@ TEST(ReflexProgram, TextTypedIntoAComboBoxChangesNothing)
         EXPECT_EQ(Ui(Muscle[Extensor]).L0, 48 * 1.2);
     });
 }
+
+TEST(ReflexProgram, JointCartoonDrawsTheArmAndTheDiscsOverThePicture)
+{
+    // The picture the build draws lies in the suite folder, the test's start directory.
+    char suite[4096];
+    ASSERT_NE(getcwd(suite, sizeof suite), nullptr);
+    const std::string picture = progtest::ReadFile((std::string(suite) + "/Talvaro3_13a_ReflexArc.bmp").c_str());
+    ASSERT_GT(picture.size(), 2100u * 1930u * 3u);
+    progtest::FreshDirectory("Talvaro3_13a_ReflexArc.bmp", picture);
+    progtest::Run(&WinMain, [] {
+        HWND cartoon = Child(4);
+        progtest::SetClientSize(cartoon, 1050, 965);
+        progtest::Scroll(ExtensorDriveBar(), SB_THUMBPOSITION, 100);
+        progtest::Scroll(VolitionControl(IdDriveFlexorBar), SB_THUMBPOSITION, 0);
+        driver::onUi([] { SetWindowPos(ChildWindows[4], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); });
+        driver::runTicks(1);
+        driver::pump();
+        driver::saveOnFailure(cartoon, "reflexarc_cartoon");
+        // Half scale: the extensor's drive disc is red, the flexor's (drive 0) absent.
+        EXPECT_EQ(progtest::ClientPixel(cartoon, 130, 169), 0x0000FFu);
+        EXPECT_EQ(progtest::ClientPixel(cartoon, 172, 169), 0xFFFFFFu);
+        driver::savePng(cartoon, std::string(::testing::TempDir()) + "reflexarc_cartoon.png");
+    });
+}
