@@ -29,6 +29,42 @@ void Vertical(HDC dc, int x, int y, const char* s)
 // The sweep as "%3.1fs".
 void SweepText(char* out, size_t size) { snprintf(out, size, "%3.1fs", SweepSamples * 0.00390625); }
 
+// The point where the segment from a to b crosses the row y.
+POINT Crossing(POINT a, POINT b, int y)
+{
+    const double t = double(y - a.y) / double(b.y - a.y);
+    return {a.x + PixelFromDouble(t * (b.x - a.x)), y};
+}
+
+// A polyline cut where it leaves the rows top .. bottom: the force curves
+// grow exponentially and a loud EMG swings far past its row, and the parts
+// outside the window need not be drawn.
+void PolylineWithinRows(HDC dc, const POINT* points, int n, int top, int bottom)
+{
+    static POINT run[MaxSweep + 2];
+    auto inside = [&](const POINT& p) { return p.y >= top && p.y <= bottom; };
+    auto edge = [&](const POINT& outside) { return outside.y < top ? top : bottom; };
+    int count = 0;
+    for (int j = 0; j < n; ++j) {
+        const POINT p = points[j];
+        if (inside(p)) {
+            if (count == 0 && j > 0)
+                run[count++] = Crossing(p, points[j - 1], edge(points[j - 1]));
+            run[count++] = p;
+        } else if (count > 0) {
+            run[count++] = Crossing(points[j - 1], p, edge(p));
+            Polyline(dc, run, count);
+            count = 0;
+        } else if (j > 0 && !inside(points[j - 1]) && (points[j - 1].y < top) != (p.y < top)) {
+            // Across the whole window between two points outside it.
+            const POINT through[2] = {Crossing(points[j - 1], p, edge(points[j - 1])), Crossing(points[j - 1], p, edge(p))};
+            Polyline(dc, through, 2);
+        }
+    }
+    if (count > 1)
+        Polyline(dc, run, count);
+}
+
 // ------------------------------------------------------------------ 3.Muscle Properties
 namespace properties {
 ScreenCanvas Canvas;
@@ -55,7 +91,7 @@ void Curve(HDC dc, HPEN pen, int origin, int axis, const double* values)
         Points[j].y = axis - PixelFromDouble(50 * values[j]);
     }
     SelectObject(dc, pen);
-    Polyline(dc, Points, TablePoints);
+    PolylineWithinRows(dc, Points, TablePoints, -1, H + 1);
 }
 
 void Axes(HDC dc, int origin, int axis)
@@ -175,7 +211,7 @@ void Paint(HWND hwnd)
     }
     SelectObject(dc, PenBlack);
     for (auto& strip : RasterPoints)
-        Polyline(dc, strip, S);
+        PolylineWithinRows(dc, strip, S, -1, H + 1);
     if (Paused) {
         SelectObject(dc, PenRed);
         SetTextColor(dc, 0x0000FF);
