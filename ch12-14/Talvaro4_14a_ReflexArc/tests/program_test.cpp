@@ -76,6 +76,14 @@ void SelectEntry(HWND combo, int index)
 
 int Selection(HWND combo) { return driver::onUi<int>([combo] { return int(SendMessageA(combo, CB_GETCURSEL, 0, 0)); }); }
 
+// The ports the volition panel probes lead nowhere, so the list is "None"
+// alone whatever the machine has (the device tests map their own).
+const bool PortsMapped = [] {
+    for (int n = 1; n <= 15; ++n)
+        setenv(("WINLAYER_COM" + std::to_string(n)).c_str(), ("/dev/no-such-port-" + std::to_string(n)).c_str(), 0);
+    return true;
+}();
+
 std::string Lines(const std::vector<int>& values)
 {
     std::string s;
@@ -138,6 +146,7 @@ TEST(ReflexProgram, MissingFileStartShowsTheDefaultsTilesAndSavesThemUnchanged)
         EXPECT_FALSE(progtest::Checked(Ui(EmgBox)));
         EXPECT_FALSE(progtest::Enabled(Ui(EmgGainBar)));
         EXPECT_EQ(Text(Ui(PortCombo)), "None");
+        EXPECT_EQ(Ui(PortCount), 1);
         EXPECT_TRUE(progtest::Checked(VolitionControl(IdHapticsRun)));
         for (int id : {IdHapticsRun, IdTestLoadCell, IdTestServo})
             EXPECT_FALSE(progtest::Enabled(VolitionControl(id)));
@@ -152,6 +161,13 @@ TEST(ReflexProgram, MissingFileStartShowsTheDefaultsTilesAndSavesThemUnchanged)
         EXPECT_GE(Ui(JointAngle), 0.14);
         EXPECT_LE(Ui(JointAngle), 3.0);
         SavePicture("reflexarc_start");
+
+        // No picture in this folder: one "Image Error" box, and the cartoon stays white.
+        const auto start = driver::modalLog();
+        ASSERT_EQ(start.size(), 1u);
+        EXPECT_EQ(start[0].text, "Image Error");
+        EXPECT_EQ(start[0].caption, "Debug");
+        EXPECT_EQ(progtest::ClientPixel(Child(4), 20, 20), 0xFFFFFFu);
 
         driver::clearModalLog();
         progtest::Command(Ui(FrameWindow), 132);
