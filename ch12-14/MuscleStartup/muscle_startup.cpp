@@ -17,3 +17,10 @@ ShellProgram MuscleShellProgram(const ShellChild* children, int childCount, cons
     p.tileAtStart = true;
     return p;
 }
+
+ChildRect MuscleGridRect(int index, int w, int h)
+{
+    const int column = index / 2, row = index % 2;
+    const int x = column == 0 ? 0 : column == 1 ? w / 3 : (2 * w) / 3;
+    return {x, row * (h / 2), w / 3, h / 2};
+}

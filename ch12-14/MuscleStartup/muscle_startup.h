@@ -17,3 +17,7 @@
 #include "shell.h"
 
 ShellProgram MuscleShellProgram(const ShellChild* children, int childCount, const char* caption);
+
+// The muscle programs' fixed layout: three columns and two rows of W/3 × H/2,
+// children 1, 3, 5 on top and 2, 4, 6 below (the third column at 2W/3).
+ChildRect MuscleGridRect(int index, int w, int h);

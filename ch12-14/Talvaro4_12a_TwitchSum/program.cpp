@@ -53,14 +53,6 @@ static ChildRect ProvisionalRect(int index, int w, int h)
     }
 }
 
-// Three columns, two rows: 1, 3, 5 on top, 2, 4, 6 below.
-static ChildRect LayoutRect(int index, int w, int h)
-{
-    const int column = index / 2, row = index % 2;
-    const int x = column == 0 ? 0 : column == 1 ? w / 3 : (2 * w) / 3;
-    return {x, row * (h / 2), w / 3, h / 2};
-}
-
 static HFONT ThinTimes(int height)
 {
     return CreateFontA(height, 0, 0, 0, FW_THIN, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
@@ -103,7 +95,7 @@ static ShellProgram MakeTwitchProgram()
     p.aboutText = AboutText;
     p.clientClipChildren = true;
     p.provisionalRect = &ProvisionalRect;
-    p.layoutRect = &LayoutRect;
+    p.layoutRect = &MuscleGridRect;
     p.speedTable = TwitchSpeedTable;
     p.speedCount = 9;
     p.tickOrder = TickOrder::RearmFirst;

@@ -71,7 +71,8 @@ TEST(HELP_SUITE, PageNamesWindowsControlsAndCommandsAsTheProgramLabelsThem) {
   ASSERT_FALSE(controls.empty()) << HELP_PAGE " names no control";
   std::set<std::string> texts, menuPaths;
   runProgram([&] {
-    // A title also as it stands: window titles mark no mnemonics ("1.A & B").
+    // Captions (an MDI child's title) show an ampersand as it stands, controls
+    // take it for a mnemonic: either reading names the window.
     for (HWND h : driver::findAll(nullptr)) {
       texts.insert(shown(driver::textOf(h)));
       texts.insert(normalise(driver::textOf(h)));

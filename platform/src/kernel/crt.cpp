@@ -39,6 +39,10 @@ ssize_t textWrite(void* cookie, const char* buf, size_t size) {
     if (buf[i] == '\n' && putc('\r', f) == EOF) return i ? ssize_t(i) : -1;
     if (putc(buf[i], f) == EOF) return i ? ssize_t(i) : -1;
   }
+  // The translated stream is unbuffered, so fflush on it never reaches the
+  // file underneath: what one call wrote goes to the file at once, as
+  // fflush would have put it there on the programs' platform.
+  if (fflush(f) == EOF) return -1;
   return ssize_t(size);
 }
 

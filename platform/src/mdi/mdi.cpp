@@ -388,7 +388,9 @@ LRESULT CALLBACK clientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MDIDESTROY: {
       HWND h = reinterpret_cast<HWND>(wParam);
       if (c && childRec(c, h)) destroyChild(c, h);
-      else if (IsWindow(h)) DestroyWindow(h);  // any other window, the frame among them: with its descendants
+      // The frame (or another top-level window) goes with its descendants;
+      // any other window, such as a control inside a child, is left alone.
+      else if (IsWindow(h) && (h == GetParent(hwnd) || !GetParent(h))) DestroyWindow(h);
       return 0;
     }
     case WM_MDIACTIVATE:

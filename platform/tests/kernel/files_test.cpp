@@ -197,6 +197,19 @@ TEST_F(Files, TextModeWritesCrLfAndReadsItBack) {
   EXPECT_EQ(_fsopen("missing.ini", "rt", _SH_DENYNO), nullptr);
 }
 
+TEST_F(Files, TextModeLinesReachTheFileBeforeItIsClosed) {
+  FILE* f = _fsopen("log.txt", "wt", _SH_DENYNO);
+  ASSERT_NE(f, nullptr);
+  fputs("head\n", f);
+  fflush(f);
+  EXPECT_EQ(readAll("log.txt"), "head\r\n");
+  fprintf(f, "%d\t%d\n", 1, 2);
+  fflush(f);
+  EXPECT_EQ(readAll("log.txt"), "head\r\n1\t2\r\n");
+  fclose(f);
+  EXPECT_EQ(readAll("log.txt"), "head\r\n1\t2\r\n");
+}
+
 TEST_F(Files, TextModePositionsAreFileOffsetsOfWhatWasRead) {
   writeAll("lines.txt", "a\r\nb\r\nc");
   FILE* f = _fsopen("lines.txt", "rt", _SH_DENYNO);

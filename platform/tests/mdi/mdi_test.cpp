@@ -212,6 +212,18 @@ TEST(Mdi, CloseBoxRunsTheCloseAllPassOverLiveWindowsOnly) {
   EXPECT_FALSE(DestroyMenu(g->menuInit));
 }
 
+TEST(Mdi, MdiDestroyOfAControlInsideAChildLeavesItAlone) {
+  fx::start();
+  HWND button = CreateWindowA("BUTTON", "b", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, g->children[0], nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(button, nullptr);
+  SendMessageA(g->client, WM_MDIDESTROY, WPARAM(button), 0);
+  EXPECT_TRUE(IsWindow(button));
+  EXPECT_TRUE(IsWindow(g->children[0]));
+  DestroyWindow(g->frame);
+  fx::drain();
+}
+
 TEST(Mdi, MdiDestroyOfTheFrameTakesEverythingAndLeavesAStaleMenu) {
   fx::start();
   g->destroyFrameByMdiDestroy = true;
