@@ -40,6 +40,7 @@ inline const std::vector<ProgramPage>& programPages() {
       {"Talvaro4_10a_PulseTrain", "Talvaro3_HELP", "Talvaro4_10a_PulseTrain.html"},
       {"Talvaro4_11a_FieldShock", "Talvaro3_HELP", "Talvaro4_11a_FieldShock.html"},
       {"Talvaro4_12a_TwitchSum", "Talvaro3_HELP", "Talvaro4_12a_TwitchSum.html"},
+      {"Talvaro4_13a_UnitChorus", "Talvaro3_HELP", "Talvaro4_13a_UnitChorus.html"},
       {"Talvaro4_14a_ReflexArc", "Talvaro3_HELP", "Talvaro4_14a_ReflexArc.html"},
       {"Talvaro4_15a_FlowLoop", "Talvaro3_HELP", "Talvaro4_15a_FlowLoop.html"},
       {"Talvaro4_15b_PumpBeat", "Quenlor2019_HELP", "Talvaro4_15b_PumpBeat.html"},
