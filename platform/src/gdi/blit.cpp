@@ -235,11 +235,25 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     wcopy = dst->surfaceCopy;
     if (wcopy->id && wcopy->id == sbm->copiedTo && same(wcopy->from, asRect(from)) && same(wcopy->to, asRect(to)) &&
         wcopy->writes + 1 == *dst->surfaceWrites) {
+      // Tiles drawn again the same (a plot's axes and labels) often hold the
+      // same pixels: only rows that differ are copied and shown.
       const QPoint shift = to.topLeft() - from.topLeft();
+      uchar* d = dst->target->bits();
+      const uchar* sp = sbm->image.constBits();
+      const qsizetype dbpl = dst->target->bytesPerLine(), sbpl = sbm->image.bytesPerLine();
       sbm->changed.forEach(from, [&](const QRect& q) {
-        copyRows(*dst->target, q.topLeft() + shift, sbm->image, q);
-        drawsIn(q.left() + shift.x(), q.top() + shift.y(), int64_t(q.right()) + 1 + shift.x(),
-                int64_t(q.bottom()) + 1 + shift.y());
+        int first = -1, last = -1;
+        const size_t n = size_t(q.width()) * 4;
+        for (int y = q.top(); y <= q.bottom(); ++y) {
+          uchar* dr = d + (y + shift.y()) * dbpl + (q.left() + shift.x()) * 4;
+          const uchar* sr = sp + y * sbpl + q.left() * 4;
+          if (std::memcmp(dr, sr, n) == 0) continue;
+          std::memcpy(dr, sr, n);
+          if (first < 0) first = y;
+          last = y;
+        }
+        if (first >= 0)
+          drawsIn(q.left() + shift.x(), first + shift.y(), int64_t(q.right()) + 1 + shift.x(), last + 1 + shift.y());
       });
       sbm->changed.clear();
       wcopy->writes = *dst->surfaceWrites;
@@ -345,8 +359,14 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     const int64_t x0 = w.left(), x1 = int64_t(w.right()) + 1, y0 = w.top(), y1 = int64_t(w.bottom()) + 1;
     // The source columns this part reads.
     int fMin = INT32_MAX, fMax = -1;
+    bool narrow = true;  // every column reads one or two source columns
     for (int64_t x = x0; x < x1; ++x)
-      if (const Span& cs = cols[size_t(x - cx0)]; cs.lo <= cs.hi) fMin = std::min(fMin, cs.lo), fMax = std::max(fMax, cs.hi);
+      if (const Span& cs = cols[size_t(x - cx0)]; cs.lo <= cs.hi) {
+        fMin = std::min(fMin, cs.lo), fMax = std::max(fMax, cs.hi);
+        narrow = narrow && cs.hi - cs.lo <= 1;
+      } else {
+        narrow = false;
+      }
     if (fMax < 0) continue;
     for (int64_t y = y0; y < y1; ++y) {
       const Span& rs = rows[size_t(y - cy0)];
@@ -386,6 +406,18 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
           case 0xEE: for (size_t i = 0; i < n; ++i) d[i] = d[i] | sp[i] | 0xFF000000u; break;
           default: for (size_t i = 0; i < n; ++i) d[i] = rop3(code, P, sp[i], d[i]); break;
         }
+        continue;
+      }
+      if (code == 0x88 && narrow && !monoToColor && !colorToMono) {
+        // AND of a shrink by less than two: each column's one or two source
+        // pixels folded without a loop.
+        const Span* cm = cols.data() + (x0 - cx0);
+        if (pick)
+          for (int64_t x = x0; x < x1; ++x) drow[x] &= line[cm[x - x0].lo];
+        else if (orMode)
+          for (int64_t x = x0; x < x1; ++x) drow[x] &= line[cm[x - x0].lo] | line[cm[x - x0].hi];
+        else
+          for (int64_t x = x0; x < x1; ++x) drow[x] &= line[cm[x - x0].lo] & line[cm[x - x0].hi];
         continue;
       }
       auto run = [&](auto op) {

@@ -363,7 +363,8 @@ const Font::Ink& glyphInk(Font* f, unsigned char c, int quarter) {
 }  // namespace
 
 // Where drawText's pixels may go (DC coordinates): the text cell with a
-// margin of a cell height all round for overhanging ink, turned with the text.
+// margin for ink that overhangs it (slanted and bold glyphs reach past their
+// advance), turned with the text.
 QRect textReach(DC* dc, int x, int y, const char* s, int n) {
   Font* f = fontOf(dc);
   realise(f);
@@ -375,11 +376,12 @@ QRect textReach(DC* dc, int x, int y, const char* s, int n) {
   if ((al & TA_BASELINE) == TA_BASELINE) ly = -f->ascent;
   else if (al & TA_BOTTOM) ly = -h;
   int esc = f->stock ? 0 : int(f->lf.lfEscapement % 3600);
-  const int m = h + 2;
+  const int mx = h / 2 + 2, my = h / 4 + 2;
   QTransform place;
   place.translate(x, y);
   if (esc) place.rotate(-esc / 10.0);
-  const QRectF box = place.mapRect(QRectF(double(lx) - m, double(ly) - m, double(cx) + 2 * m, double(h) + 2 * m));
+  const QRectF box =
+      place.mapRect(QRectF(double(lx) - mx, double(ly) - my, double(cx) + 2 * mx, double(h) + 2 * my));
   // Far-off text is still far off, in coordinates that fit.
   constexpr double kFar = 1 << 29;
   auto fit = [&](double v) { return int(std::clamp(v, -kFar, kFar)); };

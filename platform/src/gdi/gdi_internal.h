@@ -113,6 +113,26 @@ class TileSet {
   bool has(int tx, int ty) const {
     return any_ && (bits_[size_t(ty) * size_t(words_) + size_t(tx >> 6)] >> (tx & 63) & 1);
   }
+  // f(ta, tb) for each run of marked tiles ta .. tb within tx0 .. tx1 of tile row ty.
+  template <class F>
+  void forEachInRow(int ty, int tx0, int tx1, F f) const {
+    if (!any_) return;
+    const uint64_t* row = bits_.data() + size_t(ty) * size_t(words_);
+    int tx = tx0;
+    while (tx <= tx1) {
+      uint64_t w = row[tx >> 6] >> (tx & 63);
+      if (!w) {
+        tx = (tx | 63) + 1;
+        continue;
+      }
+      tx += __builtin_ctzll(w);
+      if (tx > tx1) break;
+      int end = tx;
+      while (end + 1 <= tx1 && (row[(end + 1) >> 6] >> ((end + 1) & 63) & 1)) ++end;
+      f(tx, end);
+      tx = end + 1;
+    }
+  }
   // The tiles [tx0, tx1] x [ty0, ty1], inside the image ensure() sized for.
   void addTiles(int tx0, int tx1, int ty0, int ty1) {
     for (int ty = ty0; ty <= ty1; ++ty) {

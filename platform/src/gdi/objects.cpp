@@ -241,6 +241,14 @@ void markStrokes(Bitmap* bm, const POINT* pts, size_t n, int64_t reach) {
   const bool known = bm->uniformKnown || bm->holdsCopy;
   if (known) bm->dirty.ensure(size);
   bm->changed.ensure(size);
+  // Consecutive segments over the same tile columns (a dense trace) are
+  // marked together.
+  int cx0 = -1, cx1 = -1, cy0 = 0, cy1 = -1;
+  auto flush = [&] {
+    if (cx0 < 0) return;
+    if (known) bm->dirty.addTiles(cx0, cx1, cy0, cy1);
+    bm->changed.addTiles(cx0, cx1, cy0, cy1);
+  };
   for (size_t i = 0; i + 1 < n; ++i) {
     const POINT &p = pts[i], &q = pts[i + 1];
     const int64_t l = std::max<int64_t>(int64_t(std::min(p.x, q.x)) - reach, 0);
@@ -250,9 +258,14 @@ void markStrokes(Bitmap* bm, const POINT* pts, size_t n, int64_t reach) {
     if (l > r || t > b) continue;
     const int tx0 = int(l / TileSet::kW), tx1 = int(r / TileSet::kW);
     const int ty0 = int(t / TileSet::kH), ty1 = int(b / TileSet::kH);
-    if (known) bm->dirty.addTiles(tx0, tx1, ty0, ty1);
-    bm->changed.addTiles(tx0, tx1, ty0, ty1);
+    if (tx0 == cx0 && tx1 == cx1) {
+      cy0 = std::min(cy0, ty0), cy1 = std::max(cy1, ty1);
+      continue;
+    }
+    flush();
+    cx0 = tx0, cx1 = tx1, cy0 = ty0, cy1 = ty1;
   }
+  flush();
 }
 
 void spanTracked(DC* dc, Bitmap* bm, int y, int x0, int x1, uint32_t rgb, bool skipClean) {
@@ -266,17 +279,25 @@ void spanTracked(DC* dc, Bitmap* bm, int y, int x0, int x1, uint32_t rgb, bool s
   bm->changed.ensure(size);
   const int ty = y / TileSet::kH;
   if (skipClean && bm->uniformKnown && bm->uniform == rgb && y >= bm->known.top() && y <= bm->known.bottom()) {
-    // Tile by tile: inside what is known, clean tiles already hold rgb.
-    const int kl = bm->known.left(), kr = bm->known.right() + 1;
-    for (int x = x0; x < x1;) {
-      const int tx = x / TileSet::kW, end = std::min(x1, (tx + 1) * TileSet::kW);
-      if (x < kl || end > kr || bm->dirty.has(tx, ty)) {
-        std::fill(row + x, row + end, rgb);
-        bm->dirty.addTiles(tx, tx, ty, ty);
-        bm->changed.addTiles(tx, tx, ty, ty);
-      }
-      x = end;
+    // Outside what is known the span is drawn; inside it only the marked
+    // tiles, since the others hold rgb already.
+    const int kl = std::max(x0, bm->known.left()), kr = std::min(x1, bm->known.right() + 1);
+    auto drawn = [&](int a, int b) {  // [a, b) written
+      if (a >= b) return;
+      std::fill(row + a, row + b, rgb);
+      bm->dirty.addTiles(a / TileSet::kW, (b - 1) / TileSet::kW, ty, ty);
+      bm->changed.addTiles(a / TileSet::kW, (b - 1) / TileSet::kW, ty, ty);
+    };
+    if (kl >= kr) {
+      drawn(x0, x1);
+      return;
     }
+    drawn(x0, kl);
+    drawn(kr, x1);
+    bm->dirty.forEachInRow(ty, kl / TileSet::kW, (kr - 1) / TileSet::kW, [&](int ta, int tb) {
+      std::fill(row + std::max(kl, ta * TileSet::kW), row + std::min(kr, (tb + 1) * TileSet::kW), rgb);
+      bm->changed.addTiles(ta, tb, ty, ty);
+    });
     return;
   }
   std::fill(row + x0, row + x1, rgb);
