@@ -235,25 +235,11 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     wcopy = dst->surfaceCopy;
     if (wcopy->id && wcopy->id == sbm->copiedTo && same(wcopy->from, asRect(from)) && same(wcopy->to, asRect(to)) &&
         wcopy->writes + 1 == *dst->surfaceWrites) {
-      // Tiles drawn again the same (a plot's axes and labels) often hold the
-      // same pixels: only rows that differ are copied and shown.
       const QPoint shift = to.topLeft() - from.topLeft();
-      uchar* d = dst->target->bits();
-      const uchar* sp = sbm->image.constBits();
-      const qsizetype dbpl = dst->target->bytesPerLine(), sbpl = sbm->image.bytesPerLine();
       sbm->changed.forEach(from, [&](const QRect& q) {
-        int first = -1, last = -1;
-        const size_t n = size_t(q.width()) * 4;
-        for (int y = q.top(); y <= q.bottom(); ++y) {
-          uchar* dr = d + (y + shift.y()) * dbpl + (q.left() + shift.x()) * 4;
-          const uchar* sr = sp + y * sbpl + q.left() * 4;
-          if (std::memcmp(dr, sr, n) == 0) continue;
-          std::memcpy(dr, sr, n);
-          if (first < 0) first = y;
-          last = y;
-        }
-        if (first >= 0)
-          drawsIn(q.left() + shift.x(), first + shift.y(), int64_t(q.right()) + 1 + shift.x(), last + 1 + shift.y());
+        copyRows(*dst->target, q.topLeft() + shift, sbm->image, q);
+        drawsIn(q.left() + shift.x(), q.top() + shift.y(), int64_t(q.right()) + 1 + shift.x(),
+                int64_t(q.bottom()) + 1 + shift.y());
       });
       sbm->changed.clear();
       wcopy->writes = *dst->surfaceWrites;

@@ -110,9 +110,6 @@ class TileSet {
   void ensure(QSize size) {  // sized for the image (emptied when it was not)
     if (size != size_) resize(size);
   }
-  bool has(int tx, int ty) const {
-    return any_ && (bits_[size_t(ty) * size_t(words_) + size_t(tx >> 6)] >> (tx & 63) & 1);
-  }
   // f(ta, tb) for each run of marked tiles ta .. tb within tx0 .. tx1 of tile row ty.
   template <class F>
   void forEachInRow(int ty, int tx0, int tx1, F f) const {
@@ -146,7 +143,6 @@ class TileSet {
   }
   void removeInside(const QRect& r);  // the tiles r covers wholly
   bool empty() const { return !any_; }
-  QRect box() const;  // bounding box of the marked tiles, clipped to the image
   // f(QRect) for each run of marked tiles along a tile row, as pixels
   // intersected with `within`.
   template <class F>

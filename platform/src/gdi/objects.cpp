@@ -216,12 +216,6 @@ void TileSet::removeInside(const QRect& r0) {
   any_ = std::any_of(bits_.begin(), bits_.end(), [](uint64_t w) { return w != 0; });
 }
 
-QRect TileSet::box() const {
-  QRect b;
-  forEach(QRect(QPoint(0, 0), size_), [&](const QRect& q) { b |= q; });
-  return b;
-}
-
 // ---------------------------------------------------------------- what bitmaps hold
 void markDrawn(Bitmap* bm, int64_t l, int64_t t, int64_t r, int64_t b) {
   const QRect all = bm->image.rect();
