@@ -16,8 +16,8 @@
 class QFont;
 class QImage;
 class QPainter;
-class QRegion;
 class QRect;
+class QRegion;
 class QWidget;
 
 namespace layer {
@@ -151,15 +151,26 @@ QImage captureWindow(HWND hwnd);
 
 // The retained surface of a window: each window keeps its own pixels.
 // clientOrigin is the client area's offset inside the image.
+// A bitmap copied whole into a window's surface, as the GDI area recorded
+// it; the window manager keeps it with the surface and counts every write to
+// the surface, so that a later write shows the copy is no longer all there.
+struct WindowCopy {
+  uint64_t id = 0;      // names the copy (0: none)
+  RECT from{}, to{};    // the bitmap's rectangle and where it went in the surface
+  uint64_t writes = 0;  // the surface's write count just after the copy
+};
 struct Surface {
   QImage* image = nullptr;
   int clientX = 0, clientY = 0;
   int clientW = 0, clientH = 0;
+  uint64_t* writes = nullptr;  // count of writes to the surface; a writer adds one
+  WindowCopy* copy = nullptr;
 };
 bool windowSurface(HWND hwnd, Surface* out);
 // After drawing into a window's surface (client coordinates): push the pixels
 // to the screen at once, without the event loop (GetDC drawing in busy polls).
 void surfaceChanged(HWND hwnd, const RECT& clientRect);
+void surfaceChanged(HWND hwnd, const QRegion& clientRegion);
 // Non-client parts changed (caption text, activation, scroll bars): redraw them
 // without touching the client.
 void redrawNonClient(HWND hwnd);

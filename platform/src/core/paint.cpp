@@ -161,6 +161,7 @@ void resizeSurface(Wnd* w) {
   // the part a screen could show.
   QSize want(std::clamp(w->width(), 0, 8192), std::clamp(w->height(), 0, 8192));
   if (w->surface.size() == want) return;
+  ++w->surfaceWrites;
   QImage n(want, QImage::Format_RGB32);
   n.fill(backgroundOf(w));
   if (!w->surface.isNull()) copyPixels(n, w->surface, w->surface.rect() & n.rect());
@@ -264,6 +265,7 @@ void paintNonClient(Wnd* w) {
   {
     std::lock_guard<std::recursive_mutex> g(screenLock());
     QRegion ncRegion = QRegion(all) - QRegion(cl);
+    ++w->surfaceWrites;
     for (const QRect& r : ncRegion) copyPixels(w->surface, nc, r);
   }
   if (!w->creating || w->visible()) composeWindowArea(w);
@@ -370,10 +372,10 @@ void scheduleFlush() {
 
 int64_t msSinceQtEvents();
 
-void composeTop(Wnd* top, const QRect& r) {
+void composeTop(Wnd* top, const QRegion& r) {
   if (!alive(top) || top->parent) return;
   if (virtualClock() || !QCoreApplication::instance()) {
-    composeNow(top, QRegion(r));
+    composeNow(top, r);
     return;
   }
   Deferred& d = deferred();
@@ -398,7 +400,7 @@ void composePending(Wnd* top) {
 void composeWindowArea(Wnd* w) {
   if (!alive(w)) return;
   Wnd* top = topOf(w);
-  composeTop(top, rectInTop(w));
+  composeTop(top, QRegion(rectInTop(w)));
 }
 
 // ---------------------------------------------------------------- update regions
@@ -466,6 +468,8 @@ bool windowSurface(HWND hwnd, Surface* out) {
   out->clientY = w->client.top;
   out->clientW = w->clientW();
   out->clientH = w->clientH();
+  out->writes = &w->surfaceWrites;
+  out->copy = &w->surfaceCopy;
   return true;
 }
 
@@ -475,7 +479,14 @@ void surfaceChanged(HWND hwnd, const RECT& rc) {
   QRect in = core::rectInTop(w);
   QRect r(in.left() + w->client.left + rc.left, in.top() + w->client.top + rc.top, rc.right - rc.left,
           rc.bottom - rc.top);
-  core::composeTop(core::topOf(w), r & in);
+  core::composeTop(core::topOf(w), QRegion(r & in));
+}
+
+void surfaceChanged(HWND hwnd, const QRegion& rgn) {
+  Wnd* w = wnd(hwnd);
+  if (!w) return;
+  QRect in = core::rectInTop(w);
+  core::composeTop(core::topOf(w), rgn.translated(in.left() + w->client.left, in.top() + w->client.top) & in);
 }
 
 void redrawNonClient(HWND hwnd) {

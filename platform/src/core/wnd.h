@@ -55,6 +55,8 @@ struct Wnd {
   HICON iconBig = nullptr, iconSmall = nullptr;  // WM_SETICON
 
   QImage surface;                     // whole window, non-client included (RGB32)
+  uint64_t surfaceWrites = 0;         // every write to surface adds one
+  WindowCopy surfaceCopy;             // what the GDI area copied into it last
   QRegion update;                     // client coordinates
   bool erasePending = false;
   bool everShown = false;
@@ -110,7 +112,7 @@ void setWindowRect(Wnd* w, const RECT& r, bool repaint, bool frameChanged, UINT 
 // Painting and the screen.
 void resizeSurface(Wnd* w);
 void paintNonClient(Wnd* w);         // into the surface, then to the screen
-void composeTop(Wnd* top, const QRect& topRect);  // recompose part of a top-level's screen
+void composeTop(Wnd* top, const QRegion& topRegion);  // recompose part of a top-level's screen
 void composePending(Wnd* top);       // what composeTop deferred, composed now
 void composeWindowArea(Wnd* w);      // the window's whole rectangle in its top-level
 void invalidateClient(Wnd* w, const QRegion& r, bool erase);

@@ -32,6 +32,22 @@ inline uint32_t rop3(uint8_t code, uint32_t P, uint32_t S, uint32_t D) {
   return 0xFF000000u | (r & 0xFFFFFFu);
 }
 
+// Names for cached results and window copies, unique for the run.
+uint64_t nextSerial() {
+  static uint64_t n = 0;
+  return ++n;
+}
+
+// Copies the rectangle `from` of src to dst's `to` corner, row by row (both RGB32).
+void copyRows(QImage& dst, QPoint to, const QImage& src, const QRect& from) {
+  uchar* d = dst.bits();
+  const uchar* sp = src.constBits();
+  const qsizetype dbpl = dst.bytesPerLine(), sbpl = src.bytesPerLine();
+  for (int y = 0; y < from.height(); ++y)
+    std::memcpy(d + (to.y() + y) * dbpl + to.x() * 4, sp + (from.top() + y) * sbpl + from.left() * 4,
+                size_t(from.width()) * 4);
+}
+
 bool usesSource(DWORD rop) { return (((rop >> 2) ^ rop) & 0x330000u) != 0; }
 
 uint32_t patternOf(DC* dc) {
@@ -84,22 +100,11 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   if (w == 0 || h == 0) return TRUE;
   uint8_t code = uint8_t(rop >> 16);
   uint32_t P = patternOf(dc);
-  // A bitmap filled whole with one colour: where it holds that colour
-  // already, nothing changes.
-  if (Bitmap* bm = targetBitmap(dc); bm && (code == 0xFF || code == 0x00 || (code == 0xF0 && brushOf(dc))) &&
-                                     x <= 0 && y <= 0 && int64_t(x) + w >= bm->image.width() &&
-                                     int64_t(y) + h >= bm->image.height()) {
-    prepareSource(dc);
+  // A bitmap's fill with one colour writes only where it may not hold that
+  // colour yet.
+  if (code == 0xFF || code == 0x00 || (code == 0xF0 && brushOf(dc))) {
     uint32_t c = code == 0xFF ? devColor(dc, 0xFFFFFF) : code == 0x00 ? 0xFF000000u : P;
-    QRect todo = bm->uniformKnown && bm->uniform == c ? bm->dirty : bm->image.rect();
-    if (!todo.isEmpty()) {
-      ++bm->version;
-      fillSpanRect(dc, todo.left(), todo.top(), todo.right() + 1, todo.bottom() + 1, c, R2_COPYPEN);
-    }
-    bm->uniformKnown = true;
-    bm->uniform = c;
-    bm->dirty = QRect();
-    return TRUE;
+    if (fillTracked(dc, x, y, int64_t(x) + w, int64_t(y) + h, c)) return TRUE;
   }
   if (!prepareArea(dc, x, y, int64_t(x) + w, int64_t(y) + h)) return TRUE;
   switch (code) {
@@ -140,7 +145,12 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
   if (hs < 0) ys += hs + 1, hs = -hs;
   // The source needs pixels, not a clip (a paint DC may have an empty one).
   prepareSource(src);
-  if (!src->target || !prepareArea(dst, xd, yd, int64_t(xd) + wd, int64_t(yd) + hd)) return TRUE;
+  if (!src->target || !beginDraw(dst)) return TRUE;
+  const QPoint dorg = dst->origin;
+  // Says where this call draws (image coordinates).
+  auto drawsIn = [&](int64_t l, int64_t t, int64_t r, int64_t b) {
+    noteDrawn(dst, l - dorg.x(), t - dorg.y(), r - dorg.x(), b - dorg.y());
+  };
 
   // Clip the destination first, so that huge or far-off rectangles cost
   // only what shows.
@@ -168,10 +178,10 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
   Bitmap* sbm = src->target != dst->target && !monoToColor && !colorToMono ? targetBitmap(src) : nullptr;
   // SRCAND from a bitmap that is white outside its dirty rectangle changes
   // only the destination pixels that read some of that rectangle.
-  QRect reach;  // the source pixels that matter; empty: all
-  if (sbm && sbm->uniformKnown && code == 0x88 && sbm->uniform == 0xFFFFFFFFu) {
-    if (sbm->dirty.isEmpty()) return TRUE;
-    reach = sbm->dirty;
+  bool onlyDirty = false;  // only destination pixels that read the source's dirty tiles
+  if (sbm && sbm->uniformKnown && code == 0x88 && sbm->uniform == 0xFFFFFFFFu && sbm->known == sbm->image.rect()) {
+    if (sbm->dirty.empty()) return TRUE;
+    onlyDirty = true;
   }
   // A shrinking SRCCOPY of unchanged pixels to the same, wholly visible
   // place repeats its last result.
@@ -186,14 +196,97 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
       cache = sbm->cache.get();
       if (cache->version == sbm->version && cache->geometry == geometry && cache->mode == dst->st.stretch &&
           cache->result.size() == QSize(wd, hd)) {
-        uchar* d = dst->target->bits();
-        const qsizetype dbpl = dst->target->bytesPerLine();
-        for (int y = 0; y < hd; ++y)
-          std::memcpy(d + (dt + y) * dbpl + dl * 4, cache->result.constScanLine(y), size_t(wd) * 4);
+        const QRect place(int(dl), int(dt), wd, hd);
+        Bitmap* dbm = targetBitmap(dst);
+        if (dbm && dbm->holdsCopy == cache->serial && dbm->known == place) {
+          // The destination still holds this result where nothing was drawn since.
+          dbm->dirty.forEach(place, [&](const QRect& q) {
+            copyRows(*dst->target, q.topLeft(), cache->result, q.translated(-place.topLeft()));
+            dbm->changed.add(dbm->image.size(), q);
+          });
+          dbm->dirty.clear();
+          return TRUE;
+        }
+        copyRows(*dst->target, place.topLeft(), cache->result, QRect(QPoint(0, 0), place.size()));
+        drawsIn(dl, dt, dl + wd, dt + hd);
+        if (dbm) {
+          dbm->uniformKnown = false;
+          dbm->holdsCopy = cache->serial;
+          dbm->known = place;
+          dbm->dirty.clear();
+        }
         return TRUE;
       }
     }
   }
+
+  // A whole bitmap copied again to the same place in a window that nothing
+  // else drew in since: only what changed in the bitmap since is copied.
+  layer::WindowCopy* wcopy = nullptr;
+  // (Only the part of the source that exists is copied.)
+  const QRect from = QRect(xs + src->origin.x(), ys + src->origin.y(), ws, hs) & src->bounds;
+  const QRect to = from.translated(int(dl) - xs - src->origin.x(), int(dt) - ys - src->origin.y());
+  auto asRect = [](const QRect& q) { return RECT{q.left(), q.top(), q.right() + 1, q.bottom() + 1}; };
+  auto same = [](const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  if (sbm && !dst->memory && dst->surfaceCopy && dst->surfaceWrites && code == 0xCC && whole && wd == ws &&
+      hd == hs && !mx && !my && !from.isEmpty()) {
+    wcopy = dst->surfaceCopy;
+    if (wcopy->id && wcopy->id == sbm->copiedTo && same(wcopy->from, asRect(from)) && same(wcopy->to, asRect(to)) &&
+        wcopy->writes + 1 == *dst->surfaceWrites) {
+      const QPoint shift = to.topLeft() - from.topLeft();
+      sbm->changed.forEach(from, [&](const QRect& q) {
+        copyRows(*dst->target, q.topLeft() + shift, sbm->image, q);
+        drawsIn(q.left() + shift.x(), q.top() + shift.y(), int64_t(q.right()) + 1 + shift.x(),
+                int64_t(q.bottom()) + 1 + shift.y());
+      });
+      sbm->changed.clear();
+      wcopy->writes = *dst->surfaceWrites;
+      return TRUE;
+    }
+  }
+
+  // Where this call draws (image coordinates): the visible destination, or
+  // the parts of it that read the source tiles that matter.
+  std::vector<QRect> areas;
+  if (!onlyDirty) {
+    areas.emplace_back(QPoint(int(cx0), int(cy0)), QPoint(int(cx1 - 1), int(cy1 - 1)));
+  } else {
+    // For each source tile column (row), the destination columns (rows)
+    // that read some of it.
+    auto reachOf = [](const std::vector<Span>& map, int64_t first, int tile, int tiles) {
+      std::vector<std::pair<int, int>> r(size_t(tiles), {INT32_MAX, INT32_MIN});
+      for (size_t i = 0; i < map.size(); ++i)
+        if (const Span& m = map[i]; m.lo <= m.hi)
+          for (int t = m.lo / tile; t <= m.hi / tile && t < tiles; ++t) {
+            r[size_t(t)].first = std::min(r[size_t(t)].first, int(first + int64_t(i)));
+            r[size_t(t)].second = std::max(r[size_t(t)].second, int(first + int64_t(i)));
+          }
+      return r;
+    };
+    const QSize ssz = sbm->image.size();
+    const auto xr = reachOf(cols, cx0, TileSet::kW, (ssz.width() + TileSet::kW - 1) / TileSet::kW);
+    const auto yr = reachOf(rows, cy0, TileSet::kH, (ssz.height() + TileSet::kH - 1) / TileSet::kH);
+    sbm->dirty.forEach(sbm->image.rect(), [&](const QRect& q) {
+      int x0 = INT32_MAX, x1 = INT32_MIN;
+      for (int t = q.left() / TileSet::kW; t <= q.right() / TileSet::kW; ++t)
+        x0 = std::min(x0, xr[size_t(t)].first), x1 = std::max(x1, xr[size_t(t)].second);
+      const auto [y0, y1] = yr[size_t(q.top() / TileSet::kH)];
+      if (x0 > x1 || y0 > y1) return;
+      const QRect a(QPoint(x0, y0), QPoint(x1, y1));
+      // The run below in the previous tile row often reads the same columns.
+      for (size_t k = areas.size(), n = 0; k-- > 0 && n < 8; ++n)
+        if (QRect& b = areas[k]; b.left() == a.left() && b.right() == a.right() && a.top() <= b.bottom() + 1 &&
+                                  a.bottom() + 1 >= b.top()) {
+          b |= a;
+          return;
+        }
+      areas.push_back(a);
+    });
+    if (areas.empty()) return TRUE;
+  }
+  for (const QRect& a : areas) drawsIn(a.left(), a.top(), int64_t(a.right()) + 1, int64_t(a.bottom()) + 1);
 
   // The source as pixels: when it is the destination's own image, a copy of
   // the part that is read, with the maps moved into the copy.
@@ -242,14 +335,28 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
       }
   }
 
-  for (const QRect& c : dst->clip) {
-    int64_t x0 = std::max<int64_t>(cx0, c.left()), x1 = std::min<int64_t>(cx1, int64_t(c.right()) + 1);
-    int64_t y0 = std::max<int64_t>(cy0, c.top()), y1 = std::min<int64_t>(cy1, int64_t(c.bottom()) + 1);
-    if (x0 >= x1 || y0 >= y1) continue;
+  // Each visible part of each area (with a reach they may overlap, which
+  // the AND it is used for does not mind).
+  std::vector<QRect> work;
+  for (const QRect& c : dst->clip)
+    for (const QRect& a : areas)
+      if (QRect w = c & a; !w.isEmpty()) work.push_back(w);
+  for (const QRect& w : work) {
+    const int64_t x0 = w.left(), x1 = int64_t(w.right()) + 1, y0 = w.top(), y1 = int64_t(w.bottom()) + 1;
+    // The source columns this part reads.
+    int fMin = INT32_MAX, fMax = -1;
+    bool narrow = true;  // every column reads one or two source columns
+    for (int64_t x = x0; x < x1; ++x)
+      if (const Span& cs = cols[size_t(x - cx0)]; cs.lo <= cs.hi) {
+        fMin = std::min(fMin, cs.lo), fMax = std::max(fMax, cs.hi);
+        narrow = narrow && cs.hi - cs.lo <= 1;
+      } else {
+        narrow = false;
+      }
+    if (fMax < 0) continue;
     for (int64_t y = y0; y < y1; ++y) {
       const Span& rs = rows[size_t(y - cy0)];
       if (rs.lo > rs.hi) continue;
-      if (!reach.isEmpty() && (rs.hi < reach.top() || rs.lo > reach.bottom())) continue;
       auto* drow = reinterpret_cast<uint32_t*>(dbits + y * dbpl);
       // The source line for this row: one source row, or the rows a shrink
       // folds together, combined first (AND keeps dark, OR keeps light).
@@ -259,22 +366,18 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
       if (rs.hi > rs.lo && !pick) {
         line = combined.data();
         const auto* first = srcRow(rs.lo);
-        std::copy(first + colMin, first + colMax + 1, combined.begin() + colMin);
+        std::copy(first + fMin, first + fMax + 1, combined.begin() + fMin);
         for (int sy = rs.lo + 1; sy <= rs.hi; ++sy) {
           const auto* srow = srcRow(sy);
           uint32_t* out = combined.data();
           if (orMode)
-            for (int sx = colMin; sx <= colMax; ++sx) out[sx] |= srow[sx];
+            for (int sx = fMin; sx <= fMax; ++sx) out[sx] |= srow[sx];
           else
-            for (int sx = colMin; sx <= colMax; ++sx) out[sx] &= srow[sx];
+            for (int sx = fMin; sx <= fMax; ++sx) out[sx] &= srow[sx];
         }
       }
       if (straight) {
         int64_t a = std::max(x0, sx0), b = std::min(x1, sx1);
-        if (!reach.isEmpty()) {
-          a = std::max<int64_t>(a, reach.left() - shift);
-          b = std::min<int64_t>(b, int64_t(reach.right()) + 1 - shift);
-        }
         if (a >= b) continue;
         uint32_t* d = drow + a;
         const uint32_t* sp = line + (a + shift);
@@ -291,11 +394,22 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
         }
         continue;
       }
+      if (code == 0x88 && narrow && !monoToColor && !colorToMono) {
+        // AND of a shrink by less than two: each column's one or two source
+        // pixels folded without a loop.
+        const Span* cm = cols.data() + (x0 - cx0);
+        if (pick)
+          for (int64_t x = x0; x < x1; ++x) drow[x] &= line[cm[x - x0].lo];
+        else if (orMode)
+          for (int64_t x = x0; x < x1; ++x) drow[x] &= line[cm[x - x0].lo] | line[cm[x - x0].hi];
+        else
+          for (int64_t x = x0; x < x1; ++x) drow[x] &= line[cm[x - x0].lo] & line[cm[x - x0].hi];
+        continue;
+      }
       auto run = [&](auto op) {
         for (int64_t x = x0; x < x1; ++x) {
           const Span& cs = cols[size_t(x - cx0)];
           if (cs.lo > cs.hi) continue;
-          if (!reach.isEmpty() && (cs.hi < reach.left() || cs.lo > reach.right())) continue;
           uint32_t S = line[cs.lo];
           if (cs.hi > cs.lo && !pick) {
             if (orMode)
@@ -317,10 +431,22 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     }
   }
   if (cache) {
+    cache->serial = nextSerial();
     cache->version = sbm->version;
     cache->geometry = geometry;
     cache->mode = dst->st.stretch;
     cache->result = dst->target->copy(QRect(int(dl), int(dt), wd, hd));
+    if (Bitmap* dbm = targetBitmap(dst)) {
+      dbm->uniformKnown = false;
+      dbm->holdsCopy = cache->serial;
+      dbm->known = QRect(int(dl), int(dt), wd, hd);
+      dbm->dirty.clear();
+    }
+  }
+  if (wcopy) {
+    *wcopy = layer::WindowCopy{nextSerial(), asRect(from), asRect(to), *dst->surfaceWrites};
+    sbm->copiedTo = wcopy->id;
+    sbm->changed.clear();
   }
   return TRUE;
 }

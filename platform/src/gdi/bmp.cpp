@@ -103,6 +103,6 @@ HANDLE WINAPI LoadImageA(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT
   Bitmap* bm = bitmapOf(hbm);
   if (!bm) return nullptr;
   bm->image = img;
-  bm->uniformKnown = false;
+  forgetPixels(bm);
   return hbm;
 }

@@ -449,15 +449,23 @@ int64_t penReach(DC* dc) {
   return isWide(pen) ? pen->width / 2 + 2 : 1;
 }
 
-// prepare() for drawing within the points' bounding box widened by reach.
-bool prepareAround(DC* dc, const POINT* pts, size_t n, int64_t reach) {
+// prepare() for drawing within the points' bounding box widened by reach;
+// strokes: only the lines between the points are drawn, each within reach of
+// its own segment.
+bool prepareAround(DC* dc, const POINT* pts, size_t n, int64_t reach, bool strokes = false) {
   if (n == 0) return prepareArea(dc, 0, 0, 0, 0);
   int64_t l = INT64_MAX, t = INT64_MAX, r = INT64_MIN, b = INT64_MIN;
   for (size_t i = 0; i < n; ++i) {
     l = std::min<int64_t>(l, pts[i].x), r = std::max<int64_t>(r, pts[i].x);
     t = std::min<int64_t>(t, pts[i].y), b = std::max<int64_t>(b, pts[i].y);
   }
-  return prepareArea(dc, l - reach, t - reach, r + 1 + reach, b + 1 + reach);
+  if (!strokes || !dc->memory || n < 3) return prepareArea(dc, l - reach, t - reach, r + 1 + reach, b + 1 + reach);
+  // Into a bitmap: each segment marks only its own box, so a long trace
+  // leaves most of its bounding box untouched for the next fill.
+  if (!beginDraw(dc)) return false;
+  if (Bitmap* bm = targetBitmap(dc)) markStrokes(bm, pts, n, reach);
+  else noteDrawn(dc, l - reach, t - reach, r + 1 + reach, b + 1 + reach);
+  return true;
 }
 
 // prepare() for a shape inside the box [l, r) × [t, b) and its outline.
@@ -523,7 +531,7 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y) {
 BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
   DC* dc = dcOf(hdc);
   if (!dc || !apt || cpt < 2) return FALSE;
-  if (prepareAround(dc, apt, size_t(cpt), penReach(dc))) strokePath(dc, apt, size_t(cpt), false);
+  if (prepareAround(dc, apt, size_t(cpt), penReach(dc), true)) strokePath(dc, apt, size_t(cpt), false);
   return TRUE;
 }
 
@@ -534,7 +542,7 @@ BOOL WINAPI PolyPolyline(HDC hdc, const POINT* apt, const DWORD* asz, DWORD csz)
     if (asz[i] < 2) return FALSE;
   size_t total = 0;
   for (DWORD i = 0; i < csz; ++i) total += asz[i];
-  if (!prepareAround(dc, apt, total, penReach(dc))) return TRUE;
+  if (!prepareAround(dc, apt, total, penReach(dc), true)) return TRUE;
   for (DWORD i = 0; i < csz; ++i) {
     strokePath(dc, apt, asz[i], false);
     apt += asz[i];
@@ -600,10 +608,14 @@ BOOL WINAPI Ellipse(HDC hdc, int l, int t, int r, int b) {
   DC* dc = dcOf(hdc);
   if (!dc) return FALSE;
   normalise(&l, &t, &r, &b);
-  if (r == l || b == t || !prepareBox(dc, l, t, r, b)) return TRUE;
+  if (r == l || b == t) return TRUE;
   Pen* pen = penOf(dc);
   Brush* br = brushOf(dc);
   bool wide = isWide(pen), outline = pen->style != PS_NULL && !wide;
+  // Into a tracked bitmap, each row's spans are marked as they are drawn and
+  // the interior leaves the tiles that hold its colour already alone.
+  Bitmap* tracked = !wide && dc->st.rop2 == R2_COPYPEN ? targetBitmap(dc) : nullptr;
+  if (tracked ? !beginDraw(dc) : !prepareBox(dc, l, t, r, b)) return TRUE;
   double cx = (double(l) + r) / 2, cy = (double(t) + b) / 2, a = (double(r) - l) / 2, bb = (double(b) - t) / 2;
   uint32_t fill = br ? devColor(dc, br->color) : 0, ink = devColor(dc, pen->color);
   int rop2 = dc->st.rop2;
@@ -616,6 +628,10 @@ BOOL WINAPI Ellipse(HDC hdc, int l, int t, int r, int b) {
   bool hasPrev = y0 > t && ellipseSpan(cx, cy, a, bb, y0 - 1, &px0, &px1);
   int x0 = 0, x1 = -1;
   bool has = ellipseSpan(cx, cy, a, bb, y0, &x0, &x1);
+  auto fillSpanRect = [&](DC* d, int sl, int st, int sr, int sb, uint32_t c, int op) {
+    if (!tracked) gdi::fillSpanRect(d, sl, st, sr, sb, c, op);
+    else if (sl < sr) spanTracked(d, tracked, st, sl, sr, c, c == fill && br);
+  };
   for (int y = y0; y <= y1; ++y) {
     bool hasNext = y + 1 < b && ellipseSpan(cx, cy, a, bb, y + 1, &nx0, &nx1);
     if (has) {
@@ -690,7 +706,9 @@ int WINAPI FillRect(HDC hdc, const RECT* rc, HBRUSH hbr) {
   Brush* br = brushOf(hbr, &sys);
   if (!br && reinterpret_cast<uintptr_t>(hbr) > 64) return 0;
   if (br && br->style == BS_NULL) return 1;
-  if (prepareArea(dc, rc->left, rc->top, rc->right, rc->bottom)) fillSpanRect(dc, rc->left, rc->top, rc->right, rc->bottom, devColor(dc, br ? br->color : sys), R2_COPYPEN);
+  const uint32_t c = devColor(dc, br ? br->color : sys);
+  if (fillTracked(dc, rc->left, rc->top, rc->right, rc->bottom, c)) return 1;
+  if (prepareArea(dc, rc->left, rc->top, rc->right, rc->bottom)) fillSpanRect(dc, rc->left, rc->top, rc->right, rc->bottom, c, R2_COPYPEN);
   return 1;
 }
 

@@ -362,6 +362,34 @@ const Font::Ink& glyphInk(Font* f, unsigned char c, int quarter) {
 
 }  // namespace
 
+// Where drawText's pixels may go (DC coordinates): the text cell with a
+// margin for ink that overhangs it (slanted and bold glyphs reach past their
+// advance), turned with the text.
+QRect textReach(DC* dc, int x, int y, const char* s, int n) {
+  Font* f = fontOf(dc);
+  realise(f);
+  int cx = textWidth(f, s, n), h = f->height;
+  UINT al = dc->st.align;
+  int lx = 0, ly = 0;
+  if ((al & TA_CENTER) == TA_CENTER) lx = -cx / 2;
+  else if (al & TA_RIGHT) lx = -cx;
+  if ((al & TA_BASELINE) == TA_BASELINE) ly = -f->ascent;
+  else if (al & TA_BOTTOM) ly = -h;
+  int esc = f->stock ? 0 : int(f->lf.lfEscapement % 3600);
+  const int mx = h / 2 + 2, my = h / 4 + 2;
+  QTransform place;
+  place.translate(x, y);
+  if (esc) place.rotate(-esc / 10.0);
+  const QRectF box =
+      place.mapRect(QRectF(double(lx) - mx, double(ly) - my, double(cx) + 2 * mx, double(h) + 2 * my));
+  // Far-off text is still far off, in coordinates that fit.
+  constexpr double kFar = 1 << 29;
+  auto fit = [&](double v) { return int(std::clamp(v, -kFar, kFar)); };
+  const int l = fit(std::floor(box.left())) - 1, t = fit(std::floor(box.top())) - 1;
+  const int r = fit(std::ceil(box.right())) + 1, b = fit(std::ceil(box.bottom())) + 1;
+  return QRect(QPoint(l, t), QPoint(r, b));
+}
+
 // Draws n bytes at (x, y) with the DC's alignment, colours and mode.
 void drawText(DC* dc, int x, int y, const char* s, int n) {
   Font* f = fontOf(dc);
@@ -475,7 +503,9 @@ BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR s, int c) {
     y = dc->st.cur.y;
     dc->st.cur.x += textWidth(fontOf(dc), s, c);
   }
-  if (prepare(dc)) drawText(dc, x, y, s, c);
+  const QRect reach = textReach(dc, x, y, s, c);
+  if (prepareArea(dc, reach.left(), reach.top(), int64_t(reach.right()) + 1, int64_t(reach.bottom()) + 1))
+    drawText(dc, x, y, s, c);
   return TRUE;
 }
 

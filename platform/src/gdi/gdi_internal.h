@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QRegion>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -90,26 +91,133 @@ struct DC;
 // The result of a shrinking SRCCOPY StretchBlt from a bitmap, kept with the
 // bitmap so that the same blit of unchanged pixels is a copy.
 struct BlitCache {
+  uint64_t serial = 0;  // unique for each result computed
   uint64_t version = 0;
   std::array<int, 8> geometry{};  // source x, y, w, h, destination w, h, mirrors
   int mode = 0;
   QImage result;  // destination-sized
 };
 
+// A coarse set of an image's pixels: the tiles of kW x kH pixels that any
+// marked pixel falls in. Cheap to mark a rectangle in, and walked as runs of
+// tiles along each tile row.
+class TileSet {
+ public:
+  static constexpr int kW = 16, kH = 8;
+  void clear();
+  void fill(QSize size);  // every pixel of an image of that size
+  void add(QSize size, const QRect& r);  // r is clipped to the image
+  void ensure(QSize size) {  // sized for the image (emptied when it was not)
+    if (size != size_) resize(size);
+  }
+  // f(ta, tb) for each run of marked tiles ta .. tb within tx0 .. tx1 of tile row ty.
+  template <class F>
+  void forEachInRow(int ty, int tx0, int tx1, F f) const {
+    if (!any_) return;
+    const uint64_t* row = bits_.data() + size_t(ty) * size_t(words_);
+    int tx = tx0;
+    while (tx <= tx1) {
+      uint64_t w = row[tx >> 6] >> (tx & 63);
+      if (!w) {
+        tx = (tx | 63) + 1;
+        continue;
+      }
+      tx += __builtin_ctzll(w);
+      if (tx > tx1) break;
+      int end = tx;
+      while (end + 1 <= tx1 && (row[(end + 1) >> 6] >> ((end + 1) & 63) & 1)) ++end;
+      f(tx, end);
+      tx = end + 1;
+    }
+  }
+  // The tiles [tx0, tx1] x [ty0, ty1], inside the image ensure() sized for.
+  void addTiles(int tx0, int tx1, int ty0, int ty1) {
+    for (int ty = ty0; ty <= ty1; ++ty) {
+      uint64_t* row = bits_.data() + size_t(ty) * size_t(words_);
+      for (int w = tx0 >> 6; w <= tx1 >> 6; ++w) {
+        const int lo = std::max(tx0 - w * 64, 0), hi = std::min(tx1 - w * 64, 63);
+        row[w] |= (hi == 63 ? ~uint64_t(0) : (uint64_t(1) << (hi + 1)) - 1) & ~((uint64_t(1) << lo) - 1);
+      }
+    }
+    any_ = true;
+  }
+  void removeInside(const QRect& r);  // the tiles r covers wholly
+  bool empty() const { return !any_; }
+  // f(QRect) for each run of marked tiles along a tile row, as pixels
+  // intersected with `within`.
+  template <class F>
+  void forEach(const QRect& within, F f) const {
+    if (!any_) return;
+    QRect lim = within & QRect(QPoint(0, 0), size_);
+    if (lim.isEmpty()) return;
+    const int ty0 = lim.top() / kH, ty1 = lim.bottom() / kH;
+    const int tx0 = lim.left() / kW, tx1 = lim.right() / kW;
+    for (int ty = ty0; ty <= ty1; ++ty) {
+      const uint64_t* row = bits_.data() + size_t(ty) * size_t(words_);
+      int tx = tx0;
+      while (tx <= tx1) {
+        if (!(row[tx >> 6] >> (tx & 63) & 1)) {
+          ++tx;
+          continue;
+        }
+        int end = tx;
+        while (end + 1 <= tx1 && (row[(end + 1) >> 6] >> ((end + 1) & 63) & 1)) ++end;
+        QRect q = QRect(tx * kW, ty * kH, (end - tx + 1) * kW, kH) & lim;
+        if (!q.isEmpty()) f(q);
+        tx = end + 1;
+      }
+    }
+  }
+
+ private:
+  void resize(QSize size);
+  QSize size_;
+  int cols_ = 0, rows_ = 0, words_ = 0;
+  std::vector<uint64_t> bits_;
+  bool any_ = false;
+};
+
 struct Bitmap : Object {
   QImage image;       // always Format_RGB32
   bool mono = false;  // 1 bit per pixel: pixels are kept black or white
   DC* selectedIn = nullptr;
-  // What is known of the pixels: while uniformKnown, every pixel outside
-  // `dirty` is `uniform`, so whole-bitmap fills and blits need only that
-  // rectangle. version counts changes of the pixels.
+  // What is known of the pixels: while uniformKnown, every pixel of `known`
+  // outside the `dirty` tiles is `uniform`, so fills there need only those
+  // tiles. While holdsCopy is not 0 (and uniformKnown false), the pixels of
+  // `known` outside `dirty` are the result of the shrinking copy with that
+  // serial (see BlitCache), so repeating it restores only the dirty tiles.
+  // version counts changes of the pixels.
   bool uniformKnown = false;
+  bool uniformFilled = false;  // the colour came from a fill, not from creation
   uint32_t uniform = 0;
-  QRect dirty;
+  uint64_t holdsCopy = 0;
+  QRect known;
+  TileSet dirty;
   uint64_t version = 0;
+  // The pixels changed since the bitmap was last copied whole to a window
+  // (copiedTo names that copy, see WindowCopy); other copies start over.
+  TileSet changed;
+  uint64_t copiedTo = 0;
   std::unique_ptr<BlitCache> cache;
   Bitmap() : Object(HKind::Bitmap) {}
 };
+
+// Marks pixels of a bitmap as drawn ([l, r) x [t, b), image coordinates,
+// clipped): they may differ from what the bitmap is known to hold.
+void markDrawn(Bitmap* bm, int64_t l, int64_t t, int64_t r, int64_t b);
+// One row's span [x0, x1) of a memory DC's tracked bitmap, drawn in one
+// colour with R2_COPYPEN and marked; with skipClean, the tiles known to hold
+// that colour already are left alone.
+void spanTracked(DC* dc, Bitmap* bm, int y, int x0, int x1, uint32_t rgb, bool skipClean);
+// markDrawn for the lines between consecutive points, each within reach.
+void markStrokes(Bitmap* bm, const POINT* pts, size_t n, int64_t reach);
+// Everything the bitmap is known to hold is forgotten (pixels changed in an
+// unknown place).
+void forgetPixels(Bitmap* bm);
+// Fills [l, r) x [t, b) (DC coordinates) of a memory DC's tracked bitmap with
+// one colour, writing only where it may not hold that colour yet; false
+// (nothing done) when the DC's pixels are not tracked.
+bool fillTracked(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b, uint32_t rgb);
 
 struct DCState {
   HPEN pen = nullptr;
@@ -137,6 +245,12 @@ struct DC {
   bool hasClip = false;
   QRegion clientClip;
   bool (*refresh)(DC*) = nullptr;
+  // Window DCs: what was drawn through the DC (image coordinates), shown on
+  // release; drewSomewhere when some drawing did not say where.
+  QRegion drawn;
+  bool drewSomewhere = false;
+  uint64_t* surfaceWrites = nullptr;  // set by refresh (see layer::Surface)
+  layer::WindowCopy* surfaceCopy = nullptr;
 
   // Resolved by prepare(): the target image, the offset of DC coordinates in
   // it and the drawable rectangles (image coordinates).
@@ -166,6 +280,10 @@ void freeDC(HDC hdc);
 bool prepare(DC* dc);
 bool prepareArea(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b);
 bool prepareSource(DC* dc);
+// prepareArea in two steps: beginDraw resolves the target, and noteDrawn
+// (any number of times after it) says where the drawing goes.
+bool beginDraw(DC* dc);
+void noteDrawn(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b);
 Bitmap* targetBitmap(DC* dc);  // the memory DC's bitmap, when its pixels can be tracked
 void closePainter(DC* dc);
 extern COLORREF (*sysColorHook)(int);
@@ -175,6 +293,7 @@ void realise(Font* f);
 void fillTextMetrics(Font* f, TEXTMETRICA* tm);
 int textWidth(Font* f, const char* s, int n);
 void drawText(DC* dc, int x, int y, const char* s, int n);  // TextOutA's work
+QRect textReach(DC* dc, int x, int y, const char* s, int n);  // where drawText may draw
 
 // --- pixels (draw.cpp)
 uint32_t devColor(DC* dc, COLORREF c);

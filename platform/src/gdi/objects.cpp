@@ -78,6 +78,7 @@ Bitmap* makeBitmap(int w, int h, bool mono) {
   bm->image.fill(0xFF000000u);  // black, as a defined start
   bm->uniformKnown = true;
   bm->uniform = 0xFF000000u;
+  bm->known = bm->image.rect();
   bm->mono = mono;
   return bm;
 }
@@ -175,44 +176,245 @@ Bitmap* targetBitmap(DC* dc) {
   return bm;
 }
 
-bool prepareSource(DC* dc) {
-  if (dc->memory) return refreshMemory(dc);
-  return prepare(dc);
+// ---------------------------------------------------------------- tiles
+void TileSet::resize(QSize size) {
+  size_ = size;
+  cols_ = (size.width() + kW - 1) / kW;
+  rows_ = (size.height() + kH - 1) / kH;
+  words_ = (cols_ + 63) / 64;
+  bits_.assign(size_t(rows_) * size_t(words_), 0);
+  any_ = false;
 }
 
-bool prepareArea(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b) {
-  if (!dc->memory) return prepare(dc);
-  refreshMemory(dc);
-  if (Bitmap* bm = targetBitmap(dc)) {
-    ++bm->version;
-    if (bm->uniformKnown) {
-      const QRect all = bm->image.rect();
-      l = std::clamp<int64_t>(l, all.left(), int64_t(all.right()) + 1);
-      r = std::clamp<int64_t>(r, all.left(), int64_t(all.right()) + 1);
-      t = std::clamp<int64_t>(t, all.top(), int64_t(all.bottom()) + 1);
-      b = std::clamp<int64_t>(b, all.top(), int64_t(all.bottom()) + 1);
-      if (l < r && t < b) bm->dirty |= QRect(int(l), int(t), int(r - l), int(b - t));
+void TileSet::clear() {
+  if (any_) std::fill(bits_.begin(), bits_.end(), 0);
+  any_ = false;
+}
+
+void TileSet::fill(QSize size) { add(size, QRect(QPoint(0, 0), size)); }
+
+void TileSet::add(QSize size, const QRect& r0) {
+  ensure(size);
+  QRect r = r0 & QRect(QPoint(0, 0), size_);
+  if (!r.isEmpty()) addTiles(r.left() / kW, r.right() / kW, r.top() / kH, r.bottom() / kH);
+}
+
+void TileSet::removeInside(const QRect& r0) {
+  if (!any_) return;
+  QRect r = r0 & QRect(QPoint(0, 0), size_);
+  if (r.isEmpty()) return;
+  // A tile counts as covered when r holds all of its pixels inside the image.
+  auto firstTile = [](int p, int k) { return (p + k - 1) / k; };
+  const int tx0 = firstTile(r.left(), kW), ty0 = firstTile(r.top(), kH);
+  const int tx1 = r.right() + 1 >= size_.width() ? cols_ - 1 : (r.right() + 1) / kW - 1;
+  const int ty1 = r.bottom() + 1 >= size_.height() ? rows_ - 1 : (r.bottom() + 1) / kH - 1;
+  if (tx0 > tx1 || ty0 > ty1) return;
+  for (int ty = ty0; ty <= ty1; ++ty) {
+    uint64_t* row = bits_.data() + size_t(ty) * size_t(words_);
+    for (int tx = tx0; tx <= tx1; ++tx) row[tx >> 6] &= ~(uint64_t(1) << (tx & 63));
+  }
+  any_ = std::any_of(bits_.begin(), bits_.end(), [](uint64_t w) { return w != 0; });
+}
+
+// ---------------------------------------------------------------- what bitmaps hold
+void markDrawn(Bitmap* bm, int64_t l, int64_t t, int64_t r, int64_t b) {
+  const QRect all = bm->image.rect();
+  l = std::clamp<int64_t>(l, all.left(), int64_t(all.right()) + 1);
+  r = std::clamp<int64_t>(r, all.left(), int64_t(all.right()) + 1);
+  t = std::clamp<int64_t>(t, all.top(), int64_t(all.bottom()) + 1);
+  b = std::clamp<int64_t>(b, all.top(), int64_t(all.bottom()) + 1);
+  if (l >= r || t >= b) return;
+  const QRect q(int(l), int(t), int(r - l), int(b - t));
+  if (bm->uniformKnown || bm->holdsCopy) bm->dirty.add(all.size(), q);
+  bm->changed.add(all.size(), q);
+}
+
+void markStrokes(Bitmap* bm, const POINT* pts, size_t n, int64_t reach) {
+  const QSize size = bm->image.size();
+  const int64_t w = size.width(), h = size.height();
+  const bool known = bm->uniformKnown || bm->holdsCopy;
+  if (known) bm->dirty.ensure(size);
+  bm->changed.ensure(size);
+  // Consecutive segments over the same tile columns (a dense trace) are
+  // marked together.
+  int cx0 = -1, cx1 = -1, cy0 = 0, cy1 = -1;
+  auto flush = [&] {
+    if (cx0 < 0) return;
+    if (known) bm->dirty.addTiles(cx0, cx1, cy0, cy1);
+    bm->changed.addTiles(cx0, cx1, cy0, cy1);
+  };
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const POINT &p = pts[i], &q = pts[i + 1];
+    const int64_t l = std::max<int64_t>(int64_t(std::min(p.x, q.x)) - reach, 0);
+    const int64_t r = std::min<int64_t>(int64_t(std::max(p.x, q.x)) + reach, w - 1);
+    const int64_t t = std::max<int64_t>(int64_t(std::min(p.y, q.y)) - reach, 0);
+    const int64_t b = std::min<int64_t>(int64_t(std::max(p.y, q.y)) + reach, h - 1);
+    if (l > r || t > b) continue;
+    const int tx0 = int(l / TileSet::kW), tx1 = int(r / TileSet::kW);
+    const int ty0 = int(t / TileSet::kH), ty1 = int(b / TileSet::kH);
+    if (tx0 == cx0 && tx1 == cx1) {
+      cy0 = std::min(cy0, ty0), cy1 = std::max(cy1, ty1);
+      continue;
     }
-  } else if (Bitmap* any = bitmapOf(dc->st.bitmap)) {
-    ++any->version;
-    any->uniformKnown = false;
+    flush();
+    cx0 = tx0, cx1 = tx1, cy0 = ty0, cy1 = ty1;
+  }
+  flush();
+}
+
+void spanTracked(DC* dc, Bitmap* bm, int y, int x0, int x1, uint32_t rgb, bool skipClean) {
+  const QSize size = bm->image.size();
+  if (y < 0 || y >= size.height()) return;
+  x0 = std::max(x0, 0), x1 = std::min(x1, size.width());
+  if (x0 >= x1) return;
+  auto* row = reinterpret_cast<uint32_t*>(dc->target->bits() + qsizetype(y) * dc->target->bytesPerLine());
+  const bool known = bm->uniformKnown || bm->holdsCopy;
+  if (known) bm->dirty.ensure(size);
+  bm->changed.ensure(size);
+  const int ty = y / TileSet::kH;
+  if (skipClean && bm->uniformKnown && bm->uniform == rgb && y >= bm->known.top() && y <= bm->known.bottom()) {
+    // Outside what is known the span is drawn; inside it only the marked
+    // tiles, since the others hold rgb already.
+    const int kl = std::max(x0, bm->known.left()), kr = std::min(x1, bm->known.right() + 1);
+    auto drawn = [&](int a, int b) {  // [a, b) written
+      if (a >= b) return;
+      std::fill(row + a, row + b, rgb);
+      bm->dirty.addTiles(a / TileSet::kW, (b - 1) / TileSet::kW, ty, ty);
+      bm->changed.addTiles(a / TileSet::kW, (b - 1) / TileSet::kW, ty, ty);
+    };
+    if (kl >= kr) {
+      drawn(x0, x1);
+      return;
+    }
+    drawn(x0, kl);
+    drawn(kr, x1);
+    bm->dirty.forEachInRow(ty, kl / TileSet::kW, (kr - 1) / TileSet::kW, [&](int ta, int tb) {
+      std::fill(row + std::max(kl, ta * TileSet::kW), row + std::min(kr, (tb + 1) * TileSet::kW), rgb);
+      bm->changed.addTiles(ta, tb, ty, ty);
+    });
+    return;
+  }
+  std::fill(row + x0, row + x1, rgb);
+  const int tx0 = x0 / TileSet::kW, tx1 = (x1 - 1) / TileSet::kW;
+  if (known) bm->dirty.addTiles(tx0, tx1, ty, ty);
+  bm->changed.addTiles(tx0, tx1, ty, ty);
+}
+
+void forgetPixels(Bitmap* bm) {
+  bm->uniformKnown = false;
+  bm->holdsCopy = 0;
+  bm->changed.fill(bm->image.size());
+}
+
+bool fillTracked(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b, uint32_t rgb) {
+  Bitmap* bm = targetBitmap(dc);
+  if (!bm) return false;
+  refreshMemory(dc);
+  const QRect all = bm->image.rect();
+  l = std::clamp<int64_t>(l, 0, all.width());
+  r = std::clamp<int64_t>(r, 0, all.width());
+  t = std::clamp<int64_t>(t, 0, all.height());
+  b = std::clamp<int64_t>(b, 0, all.height());
+  if (l >= r || t >= b) return true;
+  const QRect R(int(l), int(t), int(r - l), int(b - t));
+  auto fillRect = [&](const QRect& q) {
+    fillSpanRect(dc, q.left(), q.top(), q.right() + 1, q.bottom() + 1, rgb, R2_COPYPEN);
+    bm->changed.add(all.size(), q);
+  };
+  if (bm->uniformKnown && bm->uniform == rgb && bm->known.contains(R)) {
+    // Only the tiles drawn in since may hold another colour.
+    bool wrote = false;
+    bm->dirty.forEach(R, [&](const QRect& q) {
+      fillRect(q);
+      wrote = true;
+    });
+    if (wrote) ++bm->version;
+    bm->dirty.removeInside(R);
+    return true;
+  }
+  fillRect(R);
+  ++bm->version;
+  if (bm->uniformKnown && bm->uniform == rgb) {
+    // More of the same colour: what is known stays true, and R is clean.
+    bm->dirty.removeInside(R);
+    return true;
+  }
+  // A fill in another colour replaces what is known unless it is small
+  // beside a colour an earlier fill gave (a box drawn into a cleared canvas
+  // is like any drawing; the black of a new bitmap is soon painted over).
+  const bool keep = ((bm->uniformKnown && bm->uniformFilled) || bm->holdsCopy) &&
+                    int64_t(bm->known.width()) * bm->known.height() > 4 * int64_t(R.width()) * R.height();
+  if (keep) {
+    bm->dirty.add(all.size(), R);
+  } else {
+    bm->uniformKnown = true;
+    bm->uniformFilled = true;
+    bm->uniform = rgb;
+    bm->holdsCopy = 0;
+    bm->known = R;
+    bm->dirty.clear();
   }
   return true;
 }
 
-bool prepare(DC* dc) {
-  if (dc->memory) {
-    refreshMemory(dc);
-    if (Bitmap* bm = bitmapOf(dc->st.bitmap)) {
-      ++bm->version;
-      bm->uniformKnown = false;
-    }
-    return true;
-  }
+// ---------------------------------------------------------------- preparing a DC
+namespace {
+
+// A window DC's target and clip, for reading or drawing.
+bool resolveWindow(DC* dc) {
   dc->target = nullptr;
   dc->clip.clear();
   if (!dc->refresh || !dc->refresh(dc)) return false;
   return dc->target && !dc->clip.empty();
+}
+
+}  // namespace
+
+bool prepareSource(DC* dc) {
+  if (dc->memory) return refreshMemory(dc);
+  return resolveWindow(dc);
+}
+
+bool beginDraw(DC* dc) {
+  if (dc->memory) {
+    refreshMemory(dc);
+    if (Bitmap* bm = bitmapOf(dc->st.bitmap)) ++bm->version;
+    return true;
+  }
+  if (!resolveWindow(dc)) return false;
+  if (dc->surfaceWrites) ++*dc->surfaceWrites;
+  return true;
+}
+
+void noteDrawn(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b) {
+  if (dc->memory) {
+    if (Bitmap* bm = targetBitmap(dc)) markDrawn(bm, l, t, r, b);
+    else if (Bitmap* any = bitmapOf(dc->st.bitmap)) forgetPixels(any);
+    return;
+  }
+  const int64_t ox = dc->origin.x(), oy = dc->origin.y();
+  const QRect& bd = dc->bounds;
+  l = std::clamp<int64_t>(l + ox, bd.left(), int64_t(bd.right()) + 1);
+  r = std::clamp<int64_t>(r + ox, bd.left(), int64_t(bd.right()) + 1);
+  t = std::clamp<int64_t>(t + oy, bd.top(), int64_t(bd.bottom()) + 1);
+  b = std::clamp<int64_t>(b + oy, bd.top(), int64_t(bd.bottom()) + 1);
+  if (l < r && t < b) dc->drawn += QRect(int(l), int(t), int(r - l), int(b - t));
+}
+
+bool prepareArea(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b) {
+  if (!beginDraw(dc)) return false;
+  noteDrawn(dc, l, t, r, b);
+  return true;
+}
+
+bool prepare(DC* dc) {
+  if (!beginDraw(dc)) return false;
+  if (dc->memory) {
+    if (Bitmap* bm = bitmapOf(dc->st.bitmap)) forgetPixels(bm);
+  } else {
+    dc->drewSomewhere = true;
+  }
+  return true;
 }
 
 void closePainter(DC* dc) {

@@ -12,6 +12,8 @@ bool refreshWindow(DC* dc) {
   dc->mono = false;
   dc->origin = QPoint(s.clientX, s.clientY);
   dc->bounds = QRect(s.clientX, s.clientY, s.clientW, s.clientH) & s.image->rect();
+  dc->surfaceWrites = s.writes;
+  dc->surfaceCopy = s.copy;
   dc->clip.clear();
   if (dc->hasClip) {
     for (const QRect& r : dc->clientClip)
@@ -51,15 +53,16 @@ void releaseWindowDC(HDC hdc) {
   if (!dc || dc->memory) return;
   closePainter(dc);
   HWND hwnd = dc->hwnd;
-  RECT rc{0, 0, 0, 0};
-  if (refreshWindow(dc)) {
+  // What was drawn, or the whole clip when some drawing did not say where.
+  QRegion shown;
+  if ((dc->drewSomewhere || !dc->drawn.isEmpty()) && refreshWindow(dc)) {
     QRect b;
     for (const QRect& c : dc->clip) b |= c;
-    b.translate(-dc->origin);
-    rc = RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+    shown = dc->drewSomewhere ? QRegion(b) : dc->drawn & b;
+    shown.translate(-dc->origin);
   }
   freeDC(hdc);
-  if (rc.right > rc.left && rc.bottom > rc.top) surfaceChanged(hwnd, rc);
+  if (!shown.isEmpty()) surfaceChanged(hwnd, shown);
 }
 
 }  // namespace layer

@@ -1,8 +1,8 @@
-// A bitmap knows where it still holds the colour of its last whole fill, and
-// repeats the result of a shrinking copy of unchanged pixels. These shortcuts
-// must give exactly the pixels of doing the work: each case below draws the
-// same on a tracked canvas and on one whose knowledge is dropped before every
-// call.
+// A bitmap knows where it still holds the colour of its last fill (or the
+// result of its last shrinking copy from another bitmap), and repeats the
+// result of a shrinking copy of unchanged pixels. These shortcuts must give
+// exactly the pixels of doing the work: each case below draws the same on a
+// tracked canvas and on one whose knowledge is dropped before every call.
 #include "gdi_fixture.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@ namespace {
 void forget(const Canvas& c) {
   gdi::Bitmap* bm = gdi::bitmapOf(c.bm);
   bm->uniformKnown = false;
+  bm->holdsCopy = 0;
   bm->cache.reset();
 }
 
@@ -144,5 +145,165 @@ TEST(GdiTracking, RepeatedShrinkingCopyFollowsItsSource) {
     // What the destination held before does not show through.
     PatBlt(a.dc, 0, 0, 40, 30, BLACKNESS);
     PatBlt(b.dc, 0, 0, 40, 30, BLACKNESS);
+  }
+}
+
+// A screen-sized canvas cleared over its window's part only, as plot windows
+// do every tick: each clear must remove all that was drawn since, whatever
+// drew it, and nothing drawn is lost to the next step.
+TEST(GdiTracking, PartClearsOfACanvasMatchTheWholeWork) {
+  Pens pens;
+  HFONT italic = CreateFontA(-30, 0, 0, 0, FW_BOLD, TRUE, TRUE, FALSE, 0, 0, 0, 0, 0, "Times New Roman");
+  HFONT turned = CreateFontA(-14, 0, 450, 450, FW_NORMAL, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "Arial");
+  HFONT upright = CreateFontA(-14, 0, 900, 900, FW_NORMAL, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "Arial");
+  HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));
+  const struct {
+    const char* what;
+    std::function<void(HDC, int)> draw;  // the second argument moves it each round
+  } cases[] = {
+      {"thin trace across tiles", [&](HDC dc, int k) {
+         POINT p[60];
+         for (int i = 0; i < 60; ++i) p[i] = {2 + 2 * i, 40 + ((i * 37 + k * 11) % 45) - 20};
+         SelectObject(dc, pens.thin);
+         Polyline(dc, p, 60);
+       }},
+      {"wide trace", [&](HDC dc, int k) {
+         const POINT p[] = {{5, 80}, {40 + k, 3}, {41 + k, 85}, {120, 20 + k}, {148, 88}};
+         SelectObject(dc, pens.wide);
+         Polyline(dc, p, 5);
+       }},
+      {"texts", [&](HDC dc, int k) {
+         TextOutA(dc, 140 - k, 2, "Wjg", 3);
+         SelectObject(dc, italic);
+         SetTextAlign(dc, TA_RIGHT | TA_BASELINE);
+         TextOutA(dc, 60 + k, 60, "fWj", 3);
+         SelectObject(dc, turned);
+         SetTextAlign(dc, TA_CENTER | TA_BOTTOM);
+         TextOutA(dc, 90, 70 - k, "Lead II", 7);
+         SelectObject(dc, upright);
+         SetTextAlign(dc, TA_TOP | TA_LEFT);
+         TextOutA(dc, 3 + k, 85, "mV", 2);
+         SelectObject(dc, GetStockObject(SYSTEM_FONT));
+       }},
+      {"rings over a line", [&](HDC dc, int k) {
+         SelectObject(dc, pens.thin);
+         MoveToEx(dc, 0, 10 + k, nullptr);
+         LineTo(dc, 150, 80 - k);
+         SelectObject(dc, GetStockObject(WHITE_BRUSH));
+         for (int r = 70 - k % 3; r > 0; r -= 9) Ellipse(dc, 75 - r, 45 - r, 75 + r, 45 + r);
+         SelectObject(dc, grey);
+         SelectObject(dc, GetStockObject(NULL_PEN));
+         Ellipse(dc, 20 + k, 20, 36 + k, 36);
+         SelectObject(dc, GetStockObject(BLACK_PEN));
+       }},
+      {"boxes in other colours", [&](HDC dc, int k) {
+         RECT small{10 + k, 10, 30 + k, 20};
+         FillRect(dc, &small, grey);
+         PatBlt(dc, 100, 50 + k, 30, 20, BLACKNESS);
+       }},
+      {"a fill over most of it", [&](HDC dc, int k) {
+         RECT big{0, 0, 150 - k, 90};
+         FillRect(dc, &big, grey);
+         TextOutA(dc, 5, 5, "x", 1);
+       }},
+  };
+  for (const auto& c : cases) {
+    Canvas tracked(200, 120, BLACKNESS), plain(200, 120, BLACKNESS);
+    for (int round = 0; round < 3; ++round) {
+      const std::function<void(HDC)> steps[] = {
+          [](HDC dc) { PatBlt(dc, 0, 0, 150, 90, WHITENESS); },
+          [&](HDC dc) { c.draw(dc, 7 * round); },
+          [](HDC dc) {
+            RECT r{0, 0, 150, 90};
+            FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+          },
+          [&](HDC dc) { c.draw(dc, 7 * round + 3); },
+      };
+      int step = 0;
+      for (const auto& f : steps) {
+        forget(plain);
+        f(tracked.dc);
+        f(plain.dc);
+        EXPECT_EQ(tracked.image(), plain.image()) << c.what << ", round " << round << ", step " << step++;
+      }
+    }
+  }
+  DeleteObject(italic);
+  DeleteObject(turned);
+  DeleteObject(upright);
+  DeleteObject(grey);
+}
+
+// A picture shrunk into a compose surface every tick, with marks ANDed over
+// it: repeating the copy must put back everything the marks changed.
+TEST(GdiTracking, RepeatedShrinkingCopyOverDrawnPixelsMatchesTheWholeWork) {
+  Pens pens;
+  Canvas picture(90, 70), wholePicture(90, 70), overlay(90, 70);
+  paintPattern(picture);
+  paintPattern(wholePicture);
+  const struct {
+    const char* what;
+    Draw change;  // on the compose surfaces after the copy
+  } steps[] = {
+      {"first", [](HDC) {}},
+      {"a line", [&](HDC dc) { SelectObject(dc, pens.wide); MoveToEx(dc, 0, 0, nullptr); LineTo(dc, 39, 29); }},
+      {"an overlay", [&](HDC dc) {
+         PatBlt(overlay.dc, 0, 0, 90, 70, WHITENESS);
+         SelectObject(overlay.dc, pens.wide);
+         MoveToEx(overlay.dc, 80, 5, nullptr);
+         LineTo(overlay.dc, 10, 60);
+         StretchBlt(dc, 0, 0, 40, 30, overlay.dc, 0, 0, 90, 70, SRCAND);
+       }},
+      {"another overlay", [&](HDC dc) {
+         PatBlt(overlay.dc, 0, 0, 90, 70, WHITENESS);
+         SetPixel(overlay.dc, 3, 3, 0);
+         StretchBlt(dc, 0, 0, 40, 30, overlay.dc, 0, 0, 90, 70, SRCAND);
+       }},
+      {"a part fill", [](HDC dc) { PatBlt(dc, 5, 5, 10, 10, BLACKNESS); }},
+      {"text", [](HDC dc) { TextOutA(dc, 10, 10, "Mg", 2); }},
+      {"nothing", [](HDC) {}},
+  };
+  Canvas tracked(40, 30), plain(40, 30);
+  for (const auto& s : steps) {
+    forget(plain);
+    forget(wholePicture);
+    StretchBlt(tracked.dc, 0, 0, 40, 30, picture.dc, 0, 0, 90, 70, SRCCOPY);
+    StretchBlt(plain.dc, 0, 0, 40, 30, wholePicture.dc, 0, 0, 90, 70, SRCCOPY);
+    EXPECT_EQ(tracked.image(), plain.image()) << s.what << " (copy)";
+    s.change(tracked.dc);
+    s.change(plain.dc);
+    EXPECT_EQ(tracked.image(), plain.image()) << s.what;
+  }
+}
+
+// SRCAND from an overlay with marks in many places reads only around them;
+// the result is that of reading it all, at every scale and mirror.
+TEST(GdiTracking, SrcAndFromScatteredMarksMatchesTheWholeWork) {
+  const struct {
+    const char* what;
+    int xd, yd, wd, hd;
+  } cases[] = {
+      {"same size", 0, 0, 160, 120},
+      {"shrink", 3, 2, 101, 77},
+      {"stretch", 0, 0, 230, 170},
+      {"mirrored", 150, 110, -140, -100},
+      {"partly outside", -40, 30, 160, 120},
+  };
+  for (const auto& k : cases) {
+    Canvas tracked(160, 120), plain(160, 120), a(240, 180), b(240, 180);
+    paintPattern(a);
+    paintPattern(b);
+    for (int round = 0; round < 2; ++round) {
+      for (const Canvas* o : {&tracked, &plain}) {
+        PatBlt(o->dc, 0, 0, 160, 120, WHITENESS);
+        for (int i = 0; i < 9; ++i) SetPixel(o->dc, (i * 53 + round * 17) % 160, (i * 31 + round * 5) % 120, 0);
+        MoveToEx(o->dc, 15 + 30 * round, 100, nullptr);
+        LineTo(o->dc, 159, 119);
+      }
+      forget(plain);
+      StretchBlt(a.dc, k.xd, k.yd, k.wd, k.hd, tracked.dc, 0, 0, 160, 120, SRCAND);
+      StretchBlt(b.dc, k.xd, k.yd, k.wd, k.hd, plain.dc, 0, 0, 160, 120, SRCAND);
+      EXPECT_EQ(a.image(), b.image()) << k.what << ", round " << round;
+    }
   }
 }

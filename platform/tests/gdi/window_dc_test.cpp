@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "gdi/gdi_internal.h"
 #include "layer.h"
 
 namespace {
@@ -104,4 +107,141 @@ TEST(GdiWindowDC, DrawingLandsInTheClientAreaAndInvertsBack) {
   LineTo(dc, 1000, 149);
   EXPECT_EQ(surfacePixel(w.panel, 199, 149) & 0xFFFFFF, 0u);
   ReleaseDC(w.panel, dc);
+}
+
+namespace {
+
+// The panel's client pixels as its surface holds them, and as the screen shows them.
+QImage surfaceImage(HWND hwnd) {
+  layer::Surface s;
+  if (!layer::windowSurface(hwnd, &s) || !s.image) return QImage();
+  return s.image->copy(s.clientX, s.clientY, s.clientW, s.clientH);
+}
+
+struct Bitmap {
+  HDC dc;
+  HBITMAP bm;
+  HGDIOBJ old;
+  Bitmap(HDC like, int w, int h) {
+    dc = CreateCompatibleDC(like);
+    bm = CreateCompatibleBitmap(like, w, h);
+    old = SelectObject(dc, bm);
+    PatBlt(dc, 0, 0, w, h, WHITENESS);
+  }
+  ~Bitmap() {
+    SelectObject(dc, old);
+    DeleteObject(bm);
+    DeleteDC(dc);
+  }
+  QImage image() const { return gdi::bitmapOf(bm)->image; }
+};
+
+}  // namespace
+
+// What is drawn through a window DC shows on the screen, however little of
+// the window it covers, and whatever drew it.
+TEST(GdiWindowDC, WhatIsDrawnShowsOnTheScreen) {
+  Windows w;
+  HPEN wide = CreatePen(PS_SOLID, 5, RGB(200, 0, 0));
+  const std::function<void(HDC, int)> draws[] = {
+      [](HDC dc, int k) { MoveToEx(dc, 3 + k, 3, nullptr); LineTo(dc, 190, 140 - k); },
+      [&](HDC dc, int k) {
+        const POINT p[] = {{10, 100}, {50 + k, 20}, {90, 130}, {150, 10 + k}};
+        SelectObject(dc, wide);
+        Polyline(dc, p, 4);
+      },
+      [](HDC dc, int k) { TextOutA(dc, 20 + k, 60, "Signal", 6); },
+      [](HDC dc, int k) { Ellipse(dc, 100, 70 + k, 180, 140); },
+      [](HDC dc, int k) { SetPixel(dc, 150 + k, 5, RGB(0, 0, 255)); },
+      [](HDC dc, int k) {
+        RECT r{5 + k, 120, 60 + k, 145};
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+      },
+  };
+  for (int round = 0; round < 3; ++round)
+    for (const auto& d : draws) {
+      HDC dc = GetDC(w.panel);
+      d(dc, 9 * round);
+      ReleaseDC(w.panel, dc);
+      EXPECT_EQ(layer::captureWindow(w.panel), surfaceImage(w.panel)) << "round " << round;
+    }
+  DeleteObject(wide);
+}
+
+// A bitmap copied again and again to the same place in a window (as a plot
+// window shows its canvas) copies only what changed since, as long as
+// nothing else drew in the window: the window always shows what a whole copy
+// would.
+TEST(GdiWindowDC, RepeatedCopyOfACanvasShowsWhatAWholeCopyWould) {
+  Windows w;
+  HDC screen = GetDC(nullptr);
+  Bitmap canvas(screen, 300, 200), other(screen, 300, 200), expect(screen, 200, 150);
+  ReleaseDC(nullptr, screen);
+  PatBlt(other.dc, 0, 0, 300, 200, BLACKNESS);
+  auto show = [&](const Bitmap& from, int x, int y, int cx, int cy) {
+    HDC dc = GetDC(w.panel);
+    BitBlt(dc, x, y, cx, cy, from.dc, x, y, SRCCOPY);
+    ReleaseDC(w.panel, dc);
+    BitBlt(expect.dc, x, y, cx, cy, from.dc, x, y, SRCCOPY);
+  };
+  // A corner that stays as it is, and a part redrawn every tick.
+  PatBlt(canvas.dc, 175, 132, 25, 18, BLACKNESS);
+  auto tick = [&](int k) {
+    PatBlt(canvas.dc, 0, 0, 170, 130, WHITENESS);
+    MoveToEx(canvas.dc, 0, 10 + k, nullptr);
+    LineTo(canvas.dc, 169, 120 - k);
+    TextOutA(canvas.dc, k, 70, "V(t)", 4);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> step;
+  } steps[] = {
+      {"first copy", [&] { tick(0); show(canvas, 0, 0, 200, 150); }},
+      {"again", [&] { tick(5); show(canvas, 0, 0, 200, 150); }},
+      {"unchanged", [&] { show(canvas, 0, 0, 200, 150); }},
+      {"a line drawn in the window", [&] {
+         HDC dc = GetDC(w.panel);
+         MoveToEx(dc, 0, 149, nullptr);
+         LineTo(dc, 199, 0);
+         ReleaseDC(w.panel, dc);
+         MoveToEx(expect.dc, 0, 149, nullptr);
+         LineTo(expect.dc, 199, 0);
+       }},
+      {"copy after it", [&] { tick(9); show(canvas, 0, 0, 200, 150); }},
+      {"another bitmap", [&] { show(other, 0, 0, 200, 150); }},
+      {"the canvas again", [&] { tick(12); show(canvas, 0, 0, 200, 150); }},
+      {"a smaller part", [&] { tick(20); show(canvas, 10, 10, 100, 100); }},
+      {"the whole again", [&] { tick(25); show(canvas, 0, 0, 200, 150); }},
+      {"the canvas into another window between", [&] {
+         HDC dc = GetDC(w.frame);
+         BitBlt(dc, 0, 0, 200, 150, canvas.dc, 0, 0, SRCCOPY);
+         ReleaseDC(w.frame, dc);
+         tick(30);
+         show(canvas, 0, 0, 200, 150);
+       }},
+      {"erased and painted", [&] {
+         InvalidateRect(w.panel, nullptr, TRUE);
+         PAINTSTRUCT ps;
+         HDC dc = BeginPaint(w.panel, &ps);
+         if (ps.fErase) FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+         EndPaint(w.panel, &ps);
+         PatBlt(expect.dc, 0, 0, 200, 150, WHITENESS);
+         tick(33);
+         show(canvas, 0, 0, 200, 150);
+       }},
+      {"resized", [&] {
+         MoveWindow(w.panel, 20, 20, 200, 150, TRUE);
+         MoveWindow(w.panel, 20, 20, 180, 140, TRUE);
+         MoveWindow(w.panel, 20, 20, 200, 150, TRUE);
+         PatBlt(expect.dc, 180, 0, 20, 150, WHITENESS);
+         PatBlt(expect.dc, 0, 140, 200, 10, WHITENESS);
+         tick(40);
+         show(canvas, 0, 0, 200, 150);
+       }},
+  };
+  for (const auto& s : steps) {
+    s.step();
+    EXPECT_EQ(surfaceImage(w.panel), expect.image()) << s.what;
+    EXPECT_EQ(layer::captureWindow(w.panel), expect.image()) << s.what << " (screen)";
+  }
 }
