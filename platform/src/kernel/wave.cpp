@@ -248,6 +248,7 @@ struct WaveOut {
   std::unordered_map<WAVEHDR*, unsigned> queuedCopies;
   uint64_t played = 0;         // frames played since open or reset
   uint64_t fed = 0;            // frames handed to ALSA
+  uint64_t handing = 0;        // end of the chunk being handed over now (the lock released)
   uint64_t devicePlayed = 0;   // fed minus ALSA's delay
   uint64_t clockFrame = 0, clockMs = 0;
   std::atomic<uint64_t> epoch{0};
@@ -340,6 +341,7 @@ void WaveOut::run() {
     uint64_t n = std::min({period, e->end - fed, limit - fed});
     convert(fmt, e->data.data() + (fed - e->start) * fmt.align(), dev, &chunk, size_t(n));
     uint64_t ep = epoch;
+    handing = fed + n;
     g.unlock();
     const uint8_t* p = chunk.data();
     snd_pcm_uframes_t left = snd_pcm_uframes_t(n);
@@ -365,6 +367,7 @@ void WaveOut::run() {
     snd_pcm_sframes_t delay = 0;
     if (snd_pcm_delay(pcm, &delay) < 0 || delay < 0) delay = 0;
     g.lock();
+    handing = 0;
     if (ep != epoch) continue;  // reset meanwhile
     fed += n - left;
     devicePlayed = broken ? fed : fed > uint64_t(delay) ? fed - uint64_t(delay) : 0;
@@ -734,7 +737,9 @@ MMRESULT WINAPI waveOutWrite(HWAVEOUT hwo, LPWAVEHDR h, UINT) {
   o->service();
   // The bound: a new buffer beyond three drops the oldest one not yet started.
   while (o->q.size() >= kMaxQueued) {
-    uint64_t startedUpTo = o->be == Backend::Alsa ? std::max(o->fed, o->played) : o->played;
+    // A buffer whose first chunk the worker is handing over has started.
+    uint64_t startedUpTo =
+        o->be == Backend::Alsa ? std::max({o->fed, o->handing, o->played}) : o->played;
     auto it = std::find_if(o->q.begin(), o->q.end(),
                            [&](const Entry& x) { return x.start >= startedUpTo && x.end > x.start; });
     if (it == o->q.end()) break;
@@ -781,7 +786,7 @@ static void resetOut(WaveOut* o) {
     o->q.pop_front();
   }
   o->epoch++;
-  o->played = o->fed = o->devicePlayed = 0;
+  o->played = o->fed = o->devicePlayed = o->handing = 0;
   o->clockFrame = 0;
   o->clockMs = o->now();
   o->dropPending = o->be == Backend::Alsa;
