@@ -184,8 +184,10 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     onlyDirty = true;
   }
   // A shrinking SRCCOPY of unchanged pixels to the same, wholly visible
-  // place repeats its last result.
+  // place repeats its last result; after a change in some tiles of the
+  // source, only the destination pixels that read them are computed again.
   BlitCache* cache = nullptr;
+  bool update = false;  // the destination holds the last result; the cache is brought up to date
   const std::array<int, 8> geometry{xs, ys, ws, hs, wd, hd, mx, my};
   bool whole = cx0 == dl && cx1 == dl + wd && cy0 == dt && cy1 == dt + hd && dst->clip.size() == 1;
   if (sbm && code == 0xCC && (wd < ws || hd < hs) && whole) {
@@ -194,19 +196,22 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     if (inside) {
       if (!sbm->cache) sbm->cache = std::make_unique<BlitCache>();
       cache = sbm->cache.get();
-      if (cache->version == sbm->version && cache->geometry == geometry && cache->mode == dst->st.stretch &&
-          cache->result.size() == QSize(wd, hd)) {
-        const QRect place(int(dl), int(dt), wd, hd);
-        Bitmap* dbm = targetBitmap(dst);
-        if (dbm && dbm->holdsCopy == cache->serial && dbm->known == place) {
-          // The destination still holds this result where nothing was drawn since.
-          dbm->dirty.forEach(place, [&](const QRect& q) {
-            copyRows(*dst->target, q.topLeft(), cache->result, q.translated(-place.topLeft()));
-            dbm->changed.add(dbm->image.size(), q);
-          });
-          dbm->dirty.clear();
-          return TRUE;
-        }
+      const QRect place(int(dl), int(dt), wd, hd);
+      Bitmap* dbm = targetBitmap(dst);
+      const bool sameCopy =
+          cache->geometry == geometry && cache->mode == dst->st.stretch && cache->result.size() == QSize(wd, hd);
+      // The destination still holds the last result where nothing was drawn since.
+      const bool holds = sameCopy && dbm && dbm->holdsCopy == cache->serial && dbm->known == place;
+      if (holds) {
+        dbm->dirty.forEach(place, [&](const QRect& q) {
+          copyRows(*dst->target, q.topLeft(), cache->result, q.translated(-place.topLeft()));
+          dbm->changed.add(dbm->image.size(), q);
+        });
+        dbm->dirty.clear();
+        if (cache->version == sbm->version) return TRUE;
+        update = true;
+      }
+      if (sameCopy && cache->version == sbm->version) {
         copyRows(*dst->target, place.topLeft(), cache->result, QRect(QPoint(0, 0), place.size()));
         drawsIn(dl, dt, dl + wd, dt + hd);
         if (dbm) {
@@ -236,12 +241,12 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     if (wcopy->id && wcopy->id == sbm->copiedTo && same(wcopy->from, asRect(from)) && same(wcopy->to, asRect(to)) &&
         wcopy->writes + 1 == *dst->surfaceWrites) {
       const QPoint shift = to.topLeft() - from.topLeft();
-      sbm->changed.forEach(from, [&](const QRect& q) {
+      sbm->changed.sinceWindowCopy.forEach(from, [&](const QRect& q) {
         copyRows(*dst->target, q.topLeft() + shift, sbm->image, q);
         drawsIn(q.left() + shift.x(), q.top() + shift.y(), int64_t(q.right()) + 1 + shift.x(),
                 int64_t(q.bottom()) + 1 + shift.y());
       });
-      sbm->changed.clear();
+      sbm->changed.sinceWindowCopy.clear();
       wcopy->writes = *dst->surfaceWrites;
       return TRUE;
     }
@@ -250,7 +255,8 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
   // Where this call draws (image coordinates): the visible destination, or
   // the parts of it that read the source tiles that matter.
   std::vector<QRect> areas;
-  if (!onlyDirty) {
+  const TileSet* reading = onlyDirty ? &sbm->dirty : update ? &sbm->changed.sinceShrink : nullptr;
+  if (!reading) {
     areas.emplace_back(QPoint(int(cx0), int(cy0)), QPoint(int(cx1 - 1), int(cy1 - 1)));
   } else {
     // For each source tile column (row), the destination columns (rows)
@@ -268,7 +274,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     const QSize ssz = sbm->image.size();
     const auto xr = reachOf(cols, cx0, TileSet::kW, (ssz.width() + TileSet::kW - 1) / TileSet::kW);
     const auto yr = reachOf(rows, cy0, TileSet::kH, (ssz.height() + TileSet::kH - 1) / TileSet::kH);
-    sbm->dirty.forEach(sbm->image.rect(), [&](const QRect& q) {
+    reading->forEach(sbm->image.rect(), [&](const QRect& q) {
       int x0 = INT32_MAX, x1 = INT32_MIN;
       for (int t = q.left() / TileSet::kW; t <= q.right() / TileSet::kW; ++t)
         x0 = std::min(x0, xr[size_t(t)].first), x1 = std::max(x1, xr[size_t(t)].second);
@@ -284,7 +290,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
         }
       areas.push_back(a);
     });
-    if (areas.empty()) return TRUE;
+    if (areas.empty() && !update) return TRUE;
   }
   for (const QRect& a : areas) drawsIn(a.left(), a.top(), int64_t(a.right()) + 1, int64_t(a.bottom()) + 1);
 
@@ -435,7 +441,11 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     cache->version = sbm->version;
     cache->geometry = geometry;
     cache->mode = dst->st.stretch;
-    cache->result = dst->target->copy(QRect(int(dl), int(dt), wd, hd));
+    if (update)
+      for (const QRect& a : areas) copyRows(cache->result, a.topLeft() - QPoint(int(dl), int(dt)), *dst->target, a);
+    else
+      cache->result = dst->target->copy(QRect(int(dl), int(dt), wd, hd));
+    sbm->changed.sinceShrink.clear();
     if (Bitmap* dbm = targetBitmap(dst)) {
       dbm->uniformKnown = false;
       dbm->holdsCopy = cache->serial;
@@ -446,7 +456,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
   if (wcopy) {
     *wcopy = layer::WindowCopy{nextSerial(), asRect(from), asRect(to), *dst->surfaceWrites};
     sbm->copiedTo = wcopy->id;
-    sbm->changed.clear();
+    sbm->changed.sinceWindowCopy.clear();
   }
   return TRUE;
 }

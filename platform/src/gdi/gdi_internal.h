@@ -195,8 +195,27 @@ struct Bitmap : Object {
   TileSet dirty;
   uint64_t version = 0;
   // The pixels changed since the bitmap was last copied whole to a window
-  // (copiedTo names that copy, see WindowCopy); other copies start over.
-  TileSet changed;
+  // (copiedTo names that copy, see WindowCopy; other copies start over), and
+  // since its cached shrinking copy was computed.
+  struct Changes {
+    TileSet sinceWindowCopy, sinceShrink;
+    void ensure(QSize size) {
+      sinceWindowCopy.ensure(size);
+      sinceShrink.ensure(size);
+    }
+    void add(QSize size, const QRect& r) {
+      sinceWindowCopy.add(size, r);
+      sinceShrink.add(size, r);
+    }
+    void addTiles(int tx0, int tx1, int ty0, int ty1) {
+      sinceWindowCopy.addTiles(tx0, tx1, ty0, ty1);
+      sinceShrink.addTiles(tx0, tx1, ty0, ty1);
+    }
+    void fill(QSize size) {
+      sinceWindowCopy.fill(size);
+      sinceShrink.fill(size);
+    }
+  } changed;
   uint64_t copiedTo = 0;
   std::unique_ptr<BlitCache> cache;
   Bitmap() : Object(HKind::Bitmap) {}

@@ -276,6 +276,68 @@ TEST(GdiTracking, RepeatedShrinkingCopyOverDrawnPixelsMatchesTheWholeWork) {
   }
 }
 
+// A picture that changes in a few places between repeated shrinking copies
+// into a compose surface that holds the last copy (with an overlay ANDed in
+// each time): only the pixels reading the changed places are worked out
+// again, and every copy must equal the whole work, at every scale, mirror
+// and offset, and for changes anywhere, small or whole.
+TEST(GdiTracking, RepeatedShrinkOfAChangingPictureMatchesTheWholeWork) {
+  Pens pens;
+  const POINT trace[] = {{0, 40}, {15, 12}, {31, 58}, {47, 20}, {70, 66}, {89, 30}};
+  const struct {
+    const char* what;
+    int xd, yd, wd, hd, xs, ys, ws, hs;
+  } geometries[] = {
+      {"shrink", 0, 0, 40, 30, 0, 0, 90, 70},
+      {"offset part", 5, 4, 33, 25, 3, 2, 80, 61},
+      {"mirrored", 44, 33, -40, -30, 0, 0, 90, 70},
+      {"one axis", 0, 0, 90, 31, 0, 0, 90, 70},
+  };
+  const struct {
+    const char* what;
+    Draw change;  // on both pictures before the copy
+  } steps[] = {
+      {"first", [](HDC) {}},
+      {"a pixel", [](HDC dc) { SetPixel(dc, 44, 33, 0); }},
+      {"a corner pixel", [](HDC dc) { SetPixel(dc, 89, 69, RGB(0, 255, 0)); }},
+      {"nothing", [](HDC) {}},
+      {"off the picture", [](HDC dc) { SetPixel(dc, -3, 80, 0); }},
+      {"a wide line", [&](HDC dc) { SelectObject(dc, pens.wide); MoveToEx(dc, 0, 69, nullptr); LineTo(dc, 89, 0); }},
+      {"text", [](HDC dc) { TextOutA(dc, 10, 10, "Mg", 2); }},
+      {"a part fill", [](HDC dc) { PatBlt(dc, 20, 15, 30, 20, BLACKNESS); }},
+      {"a whole fill", [](HDC dc) { PatBlt(dc, 0, 0, 90, 70, WHITENESS); }},
+      {"a pixel on white", [](HDC dc) { SetPixel(dc, 7, 60, RGB(0, 0, 255)); }},
+      {"a thin line", [&](HDC dc) { SelectObject(dc, pens.thin); MoveToEx(dc, 2, 2, nullptr); LineTo(dc, 60, 9); }},
+      {"a trace", [&](HDC dc) { SelectObject(dc, pens.thin); Polyline(dc, trace, 6); }},
+      {"a ring", [&](HDC dc) { SelectObject(dc, pens.wide); Ellipse(dc, 30, 20, 75, 66); }},
+  };
+  for (const auto& g : geometries) {
+    Canvas picture(90, 70), wholePicture(90, 70), overlay(90, 70);
+    paintPattern(picture);
+    paintPattern(wholePicture);
+    Canvas tracked(95, 45), plain(95, 45);
+    int tick = 0;
+    for (const auto& s : steps) {
+      s.change(picture.dc);
+      s.change(wholePicture.dc);
+      forget(plain);
+      forget(wholePicture);
+      StretchBlt(tracked.dc, g.xd, g.yd, g.wd, g.hd, picture.dc, g.xs, g.ys, g.ws, g.hs, SRCCOPY);
+      StretchBlt(plain.dc, g.xd, g.yd, g.wd, g.hd, wholePicture.dc, g.xs, g.ys, g.ws, g.hs, SRCCOPY);
+      EXPECT_EQ(tracked.image(), plain.image()) << g.what << ", " << s.what;
+      // An overlay moving each tick, as a diagram's moving marks do.
+      PatBlt(overlay.dc, 0, 0, 90, 70, WHITENESS);
+      SelectObject(overlay.dc, pens.wide);
+      MoveToEx(overlay.dc, 10 + 7 * tick, 5, nullptr);
+      LineTo(overlay.dc, 80 - 5 * tick, 60);
+      ++tick;
+      for (HDC dc : {tracked.dc, plain.dc})
+        StretchBlt(dc, g.xd, g.yd, g.wd, g.hd, overlay.dc, g.xs, g.ys, g.ws, g.hs, SRCAND);
+      EXPECT_EQ(tracked.image(), plain.image()) << g.what << ", " << s.what << " (overlay)";
+    }
+  }
+}
+
 // SRCAND from an overlay with marks in many places reads only around them;
 // the result is that of reading it all, at every scale and mirror.
 TEST(GdiTracking, SrcAndFromScatteredMarksMatchesTheWholeWork) {
