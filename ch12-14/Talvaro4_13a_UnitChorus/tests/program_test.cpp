@@ -290,6 +290,22 @@ TEST(EmgProgram, SoundWritesAQuarterSecondPerUnpausedTickAndTogglesLeaveNothingB
             }
         });
 
+        // A minute of quarter-second blocks written every 248 ms: each write is
+        // taken, nothing is dropped and the device never runs dry between two.
+        const std::string caption = driver::textOf(Ui(FrameWindow));
+        for (int t = 0; t < 242; ++t) {
+            driver::runTicks(1);
+            const layer::WaveOutStats s = driver::onUi<layer::WaveOutStats>([] {
+                layer::WaveOutStats st;
+                layer::waveOutStats(Stream.AudioDevice, &st);
+                return st;
+            });
+            ASSERT_EQ(s.dropped, 0u) << t;
+            ASSERT_GE(s.queued, 1u) << t;
+        }
+        EXPECT_EQ(driver::textOf(Ui(FrameWindow)), caption);
+        EXPECT_EQ(written(), (6u + 242u) * 2000u);
+
         for (int i = 0; i < 100; ++i) {
             progtest::ClickCentre(box);
             ASSERT_EQ(Ui(Stream.deviceOpen), progtest::Checked(box)) << i;
