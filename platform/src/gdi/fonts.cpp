@@ -362,20 +362,31 @@ const Font::Ink& glyphInk(Font* f, unsigned char c, int quarter) {
 
 }  // namespace
 
+// The text cell of n bytes drawn at the DC's reference point: its width and
+// height, and the offset of its top left corner that the alignment gives
+// (before any turn); esc is the escapement in tenths of a degree.
+struct TextCell {
+  Font* f;
+  int cx, h, lx, ly, esc;
+};
+static TextCell textCell(DC* dc, const char* s, int n) {
+  Font* f = fontOf(dc);
+  realise(f);
+  TextCell c{f, textWidth(f, s, n), f->height, 0, 0, f->stock ? 0 : int(f->lf.lfEscapement % 3600)};
+  UINT al = dc->st.align;
+  if ((al & TA_CENTER) == TA_CENTER) c.lx = -c.cx / 2;
+  else if (al & TA_RIGHT) c.lx = -c.cx;
+  if ((al & TA_BASELINE) == TA_BASELINE) c.ly = -f->ascent;
+  else if (al & TA_BOTTOM) c.ly = -c.h;
+  return c;
+}
+
 // Where drawText's pixels may go (DC coordinates): the text cell with a
 // margin for ink that overhangs it (slanted and bold glyphs reach past their
 // advance), turned with the text.
 QRect textReach(DC* dc, int x, int y, const char* s, int n) {
-  Font* f = fontOf(dc);
-  realise(f);
-  int cx = textWidth(f, s, n), h = f->height;
-  UINT al = dc->st.align;
-  int lx = 0, ly = 0;
-  if ((al & TA_CENTER) == TA_CENTER) lx = -cx / 2;
-  else if (al & TA_RIGHT) lx = -cx;
-  if ((al & TA_BASELINE) == TA_BASELINE) ly = -f->ascent;
-  else if (al & TA_BOTTOM) ly = -h;
-  int esc = f->stock ? 0 : int(f->lf.lfEscapement % 3600);
+  const TextCell cell = textCell(dc, s, n);
+  const int cx = cell.cx, h = cell.h, lx = cell.lx, ly = cell.ly, esc = cell.esc;
   const int mx = h / 2 + 2, my = h / 4 + 2;
   QTransform place;
   place.translate(x, y);
@@ -392,16 +403,10 @@ QRect textReach(DC* dc, int x, int y, const char* s, int n) {
 
 // Draws n bytes at (x, y) with the DC's alignment, colours and mode.
 void drawText(DC* dc, int x, int y, const char* s, int n) {
-  Font* f = fontOf(dc);
-  realise(f);
-  int cx = textWidth(f, s, n), h = f->height;
-  UINT al = dc->st.align;
-  int lx = 0, ly = 0;
-  if ((al & TA_CENTER) == TA_CENTER) lx = -cx / 2;
-  else if (al & TA_RIGHT) lx = -cx;
-  if ((al & TA_BASELINE) == TA_BASELINE) ly = -f->ascent;
-  else if (al & TA_BOTTOM) ly = -h;
-  int esc = f->stock ? 0 : int(f->lf.lfEscapement % 3600);
+  const TextCell cell = textCell(dc, s, n);
+  Font* f = cell.f;
+  const int cx = cell.cx, h = cell.h, lx = cell.lx, ly = cell.ly;
+  int esc = cell.esc;
   if (esc < 0) esc += 3600;
   uint32_t bk = devColor(dc, dc->st.bk), fg = devColor(dc, dc->st.text);
   if (dc->st.bkMode == OPAQUE && cx > 0) {
