@@ -33,6 +33,41 @@ void ChildRecordCreate(HWND child);
 void ChildRecordUpdate(HWND child);
 void ChildRecordFree(HWND child);
 
+// The whole window procedure of a control panel made of its own routines:
+// creation and layout (on every size or move) with the child record above,
+// paint, WM_COMMAND and WM_HSCROLL, and the menu switch on activation.
+template <void (*Create)(HWND), void (*Layout)(HWND), void (*Paint)(HWND), void (*Command)(HWND, WPARAM),
+          void (*HorizontalScroll)(WPARAM, LPARAM)>
+LRESULT CALLBACK PanelChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_CREATE:
+        ChildRecordCreate(hwnd);
+        Create(hwnd);
+        return 0;
+    case WM_SIZE:
+    case WM_MOVE:
+        ChildRecordUpdate(hwnd);
+        Layout(hwnd);
+        return 0;
+    case WM_PAINT:
+        Paint(hwnd);
+        return 0;
+    case WM_COMMAND:
+        Command(hwnd, wParam);
+        return 0;
+    case WM_HSCROLL:
+        HorizontalScroll(wParam, lParam);
+        return 0;
+    case WM_MDIACTIVATE:
+        return ChildMenuSwitch(hwnd, lParam);
+    case WM_DESTROY:
+        ChildRecordFree(hwnd);
+        break;
+    }
+    return DefMDIChildProcA(hwnd, msg, wParam, lParam);
+}
+
 // One scroll bar's record: size, mask SIF_ALL, range, page 1, position 0.
 struct ScrollBarRecord {
     SCROLLINFO info;
