@@ -100,6 +100,15 @@ inline HWND CreateLabel(HWND parent, const char* text, HINSTANCE instance)
     return CreateControl(parent, "STATIC", text, WS_CHILD | WS_VISIBLE, -1, instance);
 }
 
+// An automatic radio button; extra adds styles such as WS_GROUP for the first
+// of a group.
+inline HWND CreateRadio(HWND parent, const char* text, int id, DWORD extra, HINSTANCE instance)
+{
+    return CreateControl(parent, "BUTTON", text, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | extra, id, instance);
+}
+// Checks a radio button or check box.
+inline void CheckButton(HWND button) { SendMessageA(button, BM_SETCHECK, BST_CHECKED, 0); }
+
 // The pause box: an automatic check box, stored as `PauseBox`; alignment is
 // the button style of its text (BS_CENTER, or BS_TOP in many programs).
 HWND CreatePauseBox(HWND parent, HINSTANCE instance, const char* text, int id = 5001,

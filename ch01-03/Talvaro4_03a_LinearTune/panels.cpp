@@ -29,16 +29,6 @@ HWND MakeBar(HWND parent, const char* text, int id)
     return CreateControl(parent, "SCROLLBAR", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_HORZ, id, Instance);
 }
 
-HWND MakeRadio(HWND parent, const char* text, int id, DWORD extra)
-{
-    return CreateControl(parent, "BUTTON", text, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | extra, id, Instance);
-}
-
-void Check(HWND button)
-{
-    SendMessageA(button, BM_SETCHECK, BST_CHECKED, 0);
-}
-
 void Invalidate(int childIndex)
 {
     if (HWND w = ChildWindow(childIndex))
@@ -65,24 +55,24 @@ void Create(HWND hwnd)
     Font = Measure(hwnd);
     PauseBox = CreateControl(hwnd, "BUTTON", "PAUSE", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_TOP,
                              IdPauseBox, Instance);
-    EcgRadio = MakeRadio(hwnd, "ECG wave", IdEcgRadio, WS_GROUP);
-    AorticRadio = MakeRadio(hwnd, "Aorta Pressure", IdAorticRadio, 0);
-    EvokedRadio = MakeRadio(hwnd, "Evoked-Pot", IdEvokedRadio, 0);
-    SineRadio = MakeRadio(hwnd, "Sine", IdSineRadio, 0);
+    EcgRadio = CreateRadio(hwnd, "ECG wave", IdEcgRadio, WS_GROUP, Instance);
+    AorticRadio = CreateRadio(hwnd, "Aorta Pressure", IdAorticRadio, 0, Instance);
+    EvokedRadio = CreateRadio(hwnd, "Evoked-Pot", IdEvokedRadio, 0, Instance);
+    SineRadio = CreateRadio(hwnd, "Sine", IdSineRadio, 0, Instance);
     SineBar = MakeBar(hwnd, "Sine wave", IdSineBar);
     SineReadout = CreateValueReadout(hwnd, Instance);
-    NoNoiseRadio = MakeRadio(hwnd, "No noise", IdNoNoiseRadio, WS_GROUP);
-    MainsRadio = MakeRadio(hwnd, "50 Hz EMI", IdMainsRadio, 0);
-    RandomRadio = MakeRadio(hwnd, "Random noise", IdRandomRadio, 0);
+    NoNoiseRadio = CreateRadio(hwnd, "No noise", IdNoNoiseRadio, WS_GROUP, Instance);
+    MainsRadio = CreateRadio(hwnd, "50 Hz EMI", IdMainsRadio, 0, Instance);
+    RandomRadio = CreateRadio(hwnd, "Random noise", IdRandomRadio, 0, Instance);
 
     ScrollBarSetup(SineBar, SineRec, 1, 100, SinePosition);
     SetSine(SinePosition);
     const HWND signals[4] = {EcgRadio, AorticRadio, EvokedRadio, SineRadio};
     if (SignalKind >= 0 && SignalKind <= 3)
-        Check(signals[SignalKind]);
+        CheckButton(signals[SignalKind]);
     const HWND noises[3] = {NoNoiseRadio, MainsRadio, RandomRadio};
     if (NoiseKind >= 0 && NoiseKind <= 2)
-        Check(noises[NoiseKind]);
+        CheckButton(noises[NoiseKind]);
 }
 
 void Layout(HWND hwnd)
@@ -176,12 +166,12 @@ void EnableGroups()
 void Create(HWND hwnd)
 {
     Font = Measure(hwnd);
-    FirstOrderRadio = MakeRadio(hwnd, "1st-Order", IdFirstOrder, BS_PUSHLIKE | WS_GROUP);
-    SecondOrderRadio = MakeRadio(hwnd, "2nd-Order", IdSecondOrder, BS_PUSHLIKE);
-    TypeRadios[0] = MakeRadio(hwnd, "LPF", IdLpf, WS_GROUP);
-    TypeRadios[1] = MakeRadio(hwnd, "HPF", IdHpf, 0);
-    TypeRadios[2] = MakeRadio(hwnd, "BPF", IdBpf, 0);
-    TypeRadios[3] = MakeRadio(hwnd, "BSF", IdBsf, 0);
+    FirstOrderRadio = CreateRadio(hwnd, "1st-Order", IdFirstOrder, BS_PUSHLIKE | WS_GROUP, Instance);
+    SecondOrderRadio = CreateRadio(hwnd, "2nd-Order", IdSecondOrder, BS_PUSHLIKE, Instance);
+    TypeRadios[0] = CreateRadio(hwnd, "LPF", IdLpf, WS_GROUP, Instance);
+    TypeRadios[1] = CreateRadio(hwnd, "HPF", IdHpf, 0, Instance);
+    TypeRadios[2] = CreateRadio(hwnd, "BPF", IdBpf, 0, Instance);
+    TypeRadios[3] = CreateRadio(hwnd, "BSF", IdBsf, 0, Instance);
     CutoffBar = MakeBar(hwnd, nullptr, IdCutoffBar);
     TimeConstLabel = MakeLabel(hwnd, "TimeConst", IdTimeConstLabel);
     TimeConstReadout = CreateValueReadout(hwnd, Instance);
@@ -212,10 +202,10 @@ void Create(HWND hwnd)
     SetNaturalFrequency(NaturalPosition);
     SetReadout(NaturalReadout, "%5.2f", NaturalFrequencyHz);
 
-    Check(FilterOrder == 1 ? FirstOrderRadio : SecondOrderRadio);
+    CheckButton(FilterOrder == 1 ? FirstOrderRadio : SecondOrderRadio);
     EnableGroups();
     if (FilterType >= 0 && FilterType <= 3)
-        Check(TypeRadios[FilterType]);
+        CheckButton(TypeRadios[FilterType]);
 }
 
 void Layout(HWND hwnd)

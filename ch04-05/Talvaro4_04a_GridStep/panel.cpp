@@ -21,16 +21,6 @@ HWND BitsRadios[5];    // "5 bits" .. "1 bit": quantisation index 4 .. 0
 HWND HoldRadio, LinearRadio;
 ScrollBarRecord SineRec;
 
-HWND MakeRadio(HWND parent, const char* text, int id, DWORD extra)
-{
-    return CreateControl(parent, "BUTTON", text, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | extra, id, Instance);
-}
-
-void Check(HWND button)
-{
-    SendMessageA(button, BM_SETCHECK, BST_CHECKED, 0);
-}
-
 void SetRate(int index)
 {
     RateIndex = index;
@@ -53,9 +43,9 @@ void Create(HWND hwnd)
 {
     MeasureWindowText(hwnd, &CharWidth, &CharHeight);
     CreatePauseBox(hwnd, Instance, "PAUSE", IdPauseBox, BS_TOP);
-    EcgRadio = MakeRadio(hwnd, "ECG wave", IdEcgRadio, WS_GROUP);
-    AorticRadio = MakeRadio(hwnd, "Aorta Pressure", IdAorticRadio, 0);
-    SineRadio = MakeRadio(hwnd, "Sine", IdSineRadio, 0);
+    EcgRadio = CreateRadio(hwnd, "ECG wave", IdEcgRadio, WS_GROUP, Instance);
+    AorticRadio = CreateRadio(hwnd, "Aorta Pressure", IdAorticRadio, 0, Instance);
+    SineRadio = CreateRadio(hwnd, "Sine", IdSineRadio, 0, Instance);
     SineBar = CreateControl(hwnd, "SCROLLBAR", "Sine wave", WS_CHILD | WS_VISIBLE | SBS_HORZ, IdSineBar, Instance);
     SineReadout = CreateValueReadout(hwnd, Instance);
 
@@ -64,26 +54,26 @@ void Create(HWND hwnd)
     ShowSineFrequency();
 
     SignalKind = 2;
-    Check(SineRadio);
+    CheckButton(SineRadio);
 
     static const char* const rateTexts[4] = {"64 Hz", "32 Hz", "16 Hz", " 8 Hz"};
     for (int i = 0; i < 4; ++i)
-        RateRadios[i] = MakeRadio(hwnd, rateTexts[i], IdRate64 + i, i == 0 ? WS_GROUP : 0);
+        RateRadios[i] = CreateRadio(hwnd, rateTexts[i], IdRate64 + i, i == 0 ? WS_GROUP : 0, Instance);
     SetRate(RateIndex);
-    Check(RateRadios[3 - RateIndex]);
+    CheckButton(RateRadios[3 - RateIndex]);
 
     static const char* const bitsTexts[5] = {"5 bits", "4 bits", "3 bits", "2 bits", "1 bit"};
     for (int i = 0; i < 5; ++i)
-        BitsRadios[i] = MakeRadio(hwnd, bitsTexts[i], IdBits5 - i, i == 0 ? WS_GROUP : 0);
+        BitsRadios[i] = CreateRadio(hwnd, bitsTexts[i], IdBits5 - i, i == 0 ? WS_GROUP : 0, Instance);
     SetBits(QuantIndex);
-    Check(BitsRadios[4 - QuantIndex]);
+    CheckButton(BitsRadios[4 - QuantIndex]);
 
-    HoldRadio = MakeRadio(hwnd, "Zero-Order Hold", IdHoldRadio, WS_GROUP);
-    LinearRadio = MakeRadio(hwnd, "Linear Interpolation", IdLinearRadio, 0);
+    HoldRadio = CreateRadio(hwnd, "Zero-Order Hold", IdHoldRadio, WS_GROUP, Instance);
+    LinearRadio = CreateRadio(hwnd, "Linear Interpolation", IdLinearRadio, 0, Instance);
     if (ReconstructionMode == 0)
-        Check(HoldRadio);
+        CheckButton(HoldRadio);
     else if (ReconstructionMode == 1)
-        Check(LinearRadio);
+        CheckButton(LinearRadio);
 
     DeriveSamplingValues();
 }

@@ -28,11 +28,6 @@ HWND RateRadios[6], BitsRadios[6];
 OPENFILENAMEA OpenRecord;
 char OpenName[260];
 
-HWND MakeRadio(HWND parent, const char* text, int id, DWORD extra)
-{
-    return CreateControl(parent, "BUTTON", text, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | extra, id, Instance);
-}
-
 HWND MakeButton(HWND parent, const char* text, int id)
 {
     return CreateControl(parent, "BUTTON", text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, id, Instance);
@@ -51,9 +46,9 @@ void Create(HWND hwnd)
     static const char* const rates[6] = {"22050 Hz", "11025 Hz", " 4410 Hz", " 2205 Hz", "  882 Hz", "  441 Hz"};
     static const char* const bits[6] = {"16 bits", " 8 bits", " 4 bits", " 3 bits", " 2 bits", " 1 bit"};
     for (int j = 0; j < 6; ++j)
-        RateRadios[j] = MakeRadio(hwnd, rates[j], IdRateRadio0 + j, j == 0 ? WS_GROUP : 0);
+        RateRadios[j] = CreateRadio(hwnd, rates[j], IdRateRadio0 + j, j == 0 ? WS_GROUP : 0, Instance);
     for (int j = 0; j < 6; ++j)
-        BitsRadios[j] = MakeRadio(hwnd, bits[j], IdBitsRadio0 + j, j == 0 ? WS_GROUP : 0);
+        BitsRadios[j] = CreateRadio(hwnd, bits[j], IdBitsRadio0 + j, j == 0 ? WS_GROUP : 0, Instance);
     HardwareButton = MakeButton(hwnd, "Audio Hardware", IdHardware);
     InfoButton = MakeButton(hwnd, "File Information", IdInformation);
 

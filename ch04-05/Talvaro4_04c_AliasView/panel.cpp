@@ -40,11 +40,6 @@ HWND MakeReadout(HWND parent, const char* text)
     return CreateControl(parent, "STATIC", text, WS_CHILD | WS_VISIBLE | WS_BORDER | SS_SUNKEN, 0, Instance);
 }
 
-void Check(HWND button)
-{
-    SendMessageA(button, BM_SETCHECK, BST_CHECKED, 0);
-}
-
 void SineReadoutText()
 {
     SetReadout(SineReadout, "%3.1f Hz, %3.2f V", SineFrequency, SineAmplitude);
@@ -124,7 +119,7 @@ void Create(HWND hwnd)
     SineAmplitude = AmplitudeFor(SineAmplitudePosition);
     SineReadoutText();
     SignalKind = 2;
-    Check(SineRadio);
+    CheckButton(SineRadio);
 
     ScrollBarSetup(NoiseFrequencyBar, NoiseFrequencyRec, 0, 120, NoiseFrequencyPosition);
     ScrollBarSetup(NoiseAmplitudeBar, NoiseAmplitudeRec, 0, 100, NoiseAmplitudePosition);
@@ -132,13 +127,13 @@ void Create(HWND hwnd)
     NoiseAmplitude = AmplitudeFor(NoiseAmplitudePosition);
     NoiseReadoutText();
     NoiseOn = 0;
-    Check(NoNoiseRadio);
+    CheckButton(NoNoiseRadio);
 
     if (RateIndex >= 0 && RateIndex < RateCount)
-        Check(RateRadios[RateIndex]);
+        CheckButton(RateRadios[RateIndex]);
     SetSamplingRate(RateIndex);
     if (ReconstructionMode >= 0 && ReconstructionMode <= 2)
-        Check(ModeRadios[ReconstructionMode]);
+        CheckButton(ModeRadios[ReconstructionMode]);
 
     CommandTail();
 }

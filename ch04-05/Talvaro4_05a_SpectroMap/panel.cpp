@@ -32,11 +32,6 @@ HWND MakeBar(HWND parent, const char* text, int id)
     return CreateControl(parent, "SCROLLBAR", text, WS_CHILD | WS_VISIBLE | SBS_HORZ, id, Instance);
 }
 
-void Check(HWND button)
-{
-    SendMessageA(button, BM_SETCHECK, BST_CHECKED, 0);
-}
-
 void ShowSineFrequency()
 {
     SetReadout(SineReadout, "%3.1f Hz", SineFrequency);
@@ -74,15 +69,15 @@ void Create(HWND hwnd)
     ScrollBarSetup(AlertnessBar, AlertnessRec, 1, 10, AlertnessPosition);
 
     // The frame has set the sine.
-    Check(SignalRadios[SignalSine]);
+    CheckButton(SignalRadios[SignalSine]);
     SpectrumGain = SpectrumGainFor(SignalSine);
 
-    Check(AveragingRadios[AveragingIndex]);
+    CheckButton(AveragingRadios[AveragingIndex]);
     AveragingFactor = AveragingFactorFor(AveragingIndex);
-    Check(WindowRadios[WindowKind]);
-    Check(BlockRadios[BlockIndex]);
+    CheckButton(WindowRadios[WindowKind]);
+    CheckButton(BlockRadios[BlockIndex]);
     BlockLength = BlockLengthFor(BlockIndex);
-    Check(PaddingRadios[PaddingIndex]);
+    CheckButton(PaddingRadios[PaddingIndex]);
     PaddingFactor = PaddingFactorFor(PaddingIndex);
 
     // Every start weights the blocks by 0.5, whatever window button is

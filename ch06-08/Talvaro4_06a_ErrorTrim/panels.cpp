@@ -12,16 +12,6 @@ HWND AveragingReadout, ShiftReadout, ShiftSecondsReadout;
 
 namespace {
 
-HWND MakeRadio(HWND parent, const char* text, int id, DWORD extra)
-{
-    return CreateControl(parent, "BUTTON", text, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | extra, id, Instance);
-}
-
-void Check(HWND button)
-{
-    SendMessageA(button, BM_SETCHECK, BST_CHECKED, 0);
-}
-
 void Invalidate(int childIndex)
 {
     if (HWND w = ChildWindow(childIndex))
@@ -44,9 +34,9 @@ void Create(HWND hwnd)
 {
     MeasureWindowText(hwnd, &Cw, &Th);
     CreatePauseBox(hwnd, Instance, "PAUSE", IdPauseBox, BS_TOP);
-    EcgRadio = MakeRadio(hwnd, "ECG wave", IdEcgRadio, WS_GROUP);
-    AorticRadio = MakeRadio(hwnd, "Aorta Pressure", IdAorticRadio, 0);
-    SineRadio = MakeRadio(hwnd, "Sine", IdSineRadio, 0);
+    EcgRadio = CreateRadio(hwnd, "ECG wave", IdEcgRadio, WS_GROUP, Instance);
+    AorticRadio = CreateRadio(hwnd, "Aorta Pressure", IdAorticRadio, 0, Instance);
+    SineRadio = CreateRadio(hwnd, "Sine", IdSineRadio, 0, Instance);
     SineBar = PanelBar(hwnd, "Sine wave", IdSineBar);
     SineReadout = CreateValueReadout(hwnd, Instance);
     EmiLabel = PanelLabel(hwnd, "50 Hz EMI", IdEmiLabel);
@@ -63,9 +53,9 @@ void Create(HWND hwnd)
     ScrollBarSetup(RandomBar, RandomRec, 0, 10, RandomLevel);
     SetReadout(RandomReadout, "%d", RandomLevel);
     switch (SignalKind) {
-    case 0: Check(EcgRadio); break;
-    case 1: Check(AorticRadio); break;
-    case 3: Check(SineRadio); break;
+    case 0: CheckButton(EcgRadio); break;
+    case 1: CheckButton(AorticRadio); break;
+    case 3: CheckButton(SineRadio); break;
     default: break;   // no radio matches
     }
 }
@@ -163,8 +153,8 @@ void Create(HWND hwnd)
     AveragingLabel = PanelLabel(hwnd, "Avg Wind", IdAveragingLabel);
     AveragingBar = PanelBar(hwnd, "", IdAveragingBar);
     AveragingReadout = CreateValueReadout(hwnd, Instance);
-    MseRadio = MakeRadio(hwnd, " Mean Squared Error", IdMseRadio, WS_GROUP);
-    MaeRadio = MakeRadio(hwnd, "Mean Absolute Error", IdMaeRadio, 0);
+    MseRadio = CreateRadio(hwnd, " Mean Squared Error", IdMseRadio, WS_GROUP, Instance);
+    MaeRadio = CreateRadio(hwnd, "Mean Absolute Error", IdMaeRadio, 0, Instance);
     ShiftBar = PanelBar(hwnd, nullptr, IdShiftBar);
     ShiftReadout = CreateValueReadout(hwnd, Instance);
     ShiftLabel = PanelLabel(hwnd, "Inp-Out Shift (samples)", IdShiftLabel);
@@ -176,9 +166,9 @@ void Create(HWND hwnd)
     ScrollBarSetup(ShiftBar, ShiftRec, 0, 1024, ShiftPosition);
     SetShift(ShiftPosition);
     if (CostKind == 0)
-        Check(MseRadio);
+        CheckButton(MseRadio);
     else if (CostKind == 1)
-        Check(MaeRadio);
+        CheckButton(MaeRadio);
 }
 
 void Layout(HWND hwnd)

@@ -20,19 +20,9 @@ HWND MakeBar(HWND parent, const char* text, int id)
     return CreateControl(parent, "SCROLLBAR", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_HORZ, id, Instance);
 }
 
-HWND MakeRadio(HWND parent, const char* text, int id, DWORD extra)
-{
-    return CreateControl(parent, "BUTTON", text, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | extra, id, Instance);
-}
-
 HWND MakeLabel(HWND parent, const char* text, int id)
 {
     return CreateControl(parent, "STATIC", text, WS_CHILD | WS_VISIBLE, id, Instance);
-}
-
-void Check(HWND button)
-{
-    SendMessageA(button, BM_SETCHECK, BST_CHECKED, 0);
 }
 
 void Heading(HDC dc, int x, int y, const char* text)
@@ -89,8 +79,8 @@ void CreateSystemPanel(HWND hwnd, SystemPanel& p)
     SystemPanelControls& c = *p.c;
     SystemRecord& s = *p.system;
     const DWORD push = p.unknown ? BS_PUSHLIKE : 0;
-    c.firstOrder = MakeRadio(hwnd, "1st-Order", IdFirstOrder, WS_GROUP | push);
-    c.secondOrder = MakeRadio(hwnd, "2nd-Order", IdSecondOrder, push);
+    c.firstOrder = CreateRadio(hwnd, "1st-Order", IdFirstOrder, WS_GROUP | push, Instance);
+    c.secondOrder = CreateRadio(hwnd, "2nd-Order", IdSecondOrder, push, Instance);
     c.cutoffBar = MakeBar(hwnd, "", IdCutoffBar);
     c.timeConstLabel = MakeLabel(hwnd, "TimeConst", IdTimeConstLabel);
     c.tauReadout = CreateValueReadout(hwnd, Instance);
@@ -112,7 +102,7 @@ void CreateSystemPanel(HWND hwnd, SystemPanel& p)
     ScrollBarSetup(c.naturalBar, p.naturalRec, 1, 1000, s.naturalSetting);
     SetNatural(s, s.naturalSetting);
     ShowNatural(p);
-    Check(s.order == 1 ? c.firstOrder : c.secondOrder);
+    CheckButton(s.order == 1 ? c.firstOrder : c.secondOrder);
     EnableGroups(p);
 }
 
@@ -262,9 +252,9 @@ void Create(HWND hwnd)
 {
     MeasureWindowText(hwnd, &cw, &ch);
     CreatePauseBox(hwnd, Instance, "PAUSE", IdBlackBoxPause, BS_TOP);
-    StepRadio = MakeRadio(hwnd, "Step Signal", IdStepRadio, WS_GROUP);
-    RandomRadio = MakeRadio(hwnd, "Random Signal", IdRandomRadio, 0);
-    SineRadio = MakeRadio(hwnd, "Sinusoids", IdSineRadio, 0);
+    StepRadio = CreateRadio(hwnd, "Step Signal", IdStepRadio, WS_GROUP, Instance);
+    RandomRadio = CreateRadio(hwnd, "Random Signal", IdRandomRadio, 0, Instance);
+    SineRadio = CreateRadio(hwnd, "Sinusoids", IdSineRadio, 0, Instance);
     SineBar = MakeBar(hwnd, "Sine wave", IdSineBar);
     SineReadout = CreateValueReadout(hwnd, Instance);
     ScrollBarSetup(SineBar, SineRec, 1, 256, SineSetting);
@@ -272,7 +262,7 @@ void Create(HWND hwnd)
     ShowSine();
     const HWND radios[3] = {SineRadio, StepRadio, RandomRadio};
     if (TestKind >= 0 && TestKind <= 2)
-        Check(radios[TestKind]);
+        CheckButton(radios[TestKind]);
     SpeedBar = MakeBar(hwnd, "", IdSpeedBar);
     DisplaySpeedLabel = CreateLabel(hwnd, "Display Speed", Instance);
     SpeedReadout = CreateValueReadout(hwnd, Instance);
