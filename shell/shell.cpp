@@ -30,6 +30,12 @@ HWND ChildWindow(int index)
     return index >= 0 && index < ShellMaxChildren ? ChildWindows[index] : nullptr;
 }
 
+void InvalidateChild(int index)
+{
+    if (HWND w = ChildWindow(index))
+        InvalidateRect(w, nullptr, FALSE);
+}
+
 int SpeedInterval(int index)
 {
     const ShellProgram& p = *Program;

@@ -191,3 +191,5 @@ int SpeedInterval(int index);
 
 // The child window of creation index i (0-based), or NULL.
 HWND ChildWindow(int index);
+// Invalidates that child's client area (without erasing) when it exists.
+void InvalidateChild(int index);

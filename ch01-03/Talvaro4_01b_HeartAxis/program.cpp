@@ -49,8 +49,7 @@ static bool FrameMessage(HWND, UINT msg, WPARAM wParam, LPARAM, LRESULT*)
 {
     if (msg == WM_TIMER && wParam == SimTimerId && Paused) {
         for (int i : {1, 3})
-            if (HWND w = ChildWindow(i))
-                InvalidateRect(w, nullptr, FALSE);
+            InvalidateChild(i);
     }
     return false;
 }

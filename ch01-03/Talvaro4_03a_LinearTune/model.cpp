@@ -220,6 +220,5 @@ void FilterModelStep()
     // "6.Input, Output Signals", "5.Frequency Response", "4.Pole-Zero plots",
     // "3.Impulse Response", in this order; the shell then counts the tick.
     for (int i = 5; i >= 2; --i)
-        if (HWND w = ChildWindow(i))
-            InvalidateRect(w, nullptr, FALSE);
+        InvalidateChild(i);
 }

@@ -29,12 +29,6 @@ HWND MakeBar(HWND parent, const char* text, int id)
     return CreateControl(parent, "SCROLLBAR", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_HORZ, id, Instance);
 }
 
-void Invalidate(int childIndex)
-{
-    if (HWND w = ChildWindow(childIndex))
-        InvalidateRect(w, nullptr, FALSE);
-}
-
 // ------------------------------------------------------------------ 1.Input Signal
 namespace input {
 FontSize Font;
@@ -124,8 +118,8 @@ void Command(HWND hwnd, WPARAM wParam)
     // focus, so that the next space bar press only toggles the pause.
     if (LOWORD(wParam) != IdPauseBox)
         SetFocus(hwnd);
-    Invalidate(1);
-    Invalidate(2);
+    InvalidateChild(1);
+    InvalidateChild(2);
 }
 
 void Scroll(WPARAM wParam, LPARAM lParam)

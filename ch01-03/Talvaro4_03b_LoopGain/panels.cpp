@@ -12,12 +12,6 @@
 #include "tools.h"
 #include "canvas.h"
 
-static void InvalidateChild(int index)
-{
-    if (HWND w = ChildWindow(index))
-        InvalidateRect(w, nullptr, FALSE);
-}
-
 void RelayoutChild(int index)
 {
     if (HWND w = ChildWindow(index)) {

@@ -72,8 +72,7 @@ static void ChildrenCreated()
     ClearTraces();
     ShowGainBars();
     for (int i : {1, 3})
-        if (HWND w = ChildWindow(i))
-            InvalidateRect(w, nullptr, FALSE);
+        InvalidateChild(i);
 }
 
 // The settings: values 5 to 7 are the current bar positions.

@@ -64,12 +64,6 @@ void WriteSignal(int64_t b)
     }
 }
 
-void Invalidate(int childIndex)
-{
-    if (HWND w = ChildWindow(childIndex))
-        InvalidateRect(w, nullptr, FALSE);
-}
-
 }  // namespace
 
 void WaveletModelStep()
@@ -77,8 +71,8 @@ void WaveletModelStep()
     const int64_t b = BlockCounter;
     WriteSignal(b);
     FilterBankStep();
-    Invalidate(1);   // time signal
-    Invalidate(3);   // time-frequency plot
-    Invalidate(2);   // instantaneous spectrum
+    InvalidateChild(1);   // time signal
+    InvalidateChild(3);   // time-frequency plot
+    InvalidateChild(2);   // instantaneous spectrum
     BlockCounter = b + 1;
 }

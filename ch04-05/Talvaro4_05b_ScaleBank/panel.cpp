@@ -130,8 +130,7 @@ void Command(HWND hwnd, WPARAM wParam)
         SetFocus(hwnd);
     // After every command, whatever its id.
     for (int child : {3, 2})
-        if (HWND w = ChildWindow(child))
-            InvalidateRect(w, nullptr, FALSE);
+        InvalidateChild(child);
 }
 
 void Scroll(WPARAM wParam, LPARAM lParam)

@@ -12,12 +12,6 @@ HWND AveragingReadout, ShiftReadout, ShiftSecondsReadout;
 
 namespace {
 
-void Invalidate(int childIndex)
-{
-    if (HWND w = ChildWindow(childIndex))
-        InvalidateRect(w, nullptr, FALSE);
-}
-
 // ------------------------------------------------------------------ 0.Input Signal
 namespace input {
 int Cw, Th;
@@ -107,8 +101,8 @@ void Command(WPARAM wParam)
     // press only toggles the pause.
     if (LOWORD(wParam) != IdPauseBox)
         FocusAwayFromButton(EmiLabel);
-    Invalidate(2);
-    Invalidate(3);
+    InvalidateChild(2);
+    InvalidateChild(3);
 }
 
 void Scroll(WPARAM wParam, LPARAM lParam)

@@ -180,8 +180,7 @@ void BlackBoxModelStep()
     GainTables(TrialSystem, TrialLogGain, TrialLinearGain);
 
     for (int i = 2; i <= 3; ++i)
-        if (HWND w = ChildWindow(i))
-            InvalidateRect(w, nullptr, FALSE);
+        InvalidateChild(i);
 
     ++TickCount;
     if (TickCount % (n / 32) == 0)

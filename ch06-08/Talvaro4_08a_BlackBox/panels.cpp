@@ -333,8 +333,7 @@ void Scroll(WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
-    if (HWND w = ChildWindow(2))
-        InvalidateRect(w, nullptr, FALSE);
+    InvalidateChild(2);
 }
 }  // namespace test
 

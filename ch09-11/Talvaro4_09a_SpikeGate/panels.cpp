@@ -67,12 +67,6 @@ void PaintFrames(HDC dc, const PanelSize& p)
     SelectObject(dc, brush);
 }
 
-void Invalidate(int child)
-{
-    if (HWND w = ChildWindow(child))
-        InvalidateRect(w, nullptr, FALSE);
-}
-
 // ------------------------------------------------------------------ 1.Voltage Clamp and Stimulation Control
 namespace clamp {
 PanelSize P;
@@ -166,7 +160,7 @@ void ApplyPatchSize(bool notified)
     if (!notified)
         return;
     ChannelReset();
-    Invalidate(ChildDiagram);
+    InvalidateChild(ChildDiagram);
 }
 
 void ApplyCurveFit(bool notified)
@@ -175,8 +169,8 @@ void ApplyCurveFit(bool notified)
     SetReadout(CurveFitReadout, "%3dHz", CurveFitTable[CurveFitIndex]);
     if (!notified)
         return;
-    Invalidate(ChildPatchSignals);
-    Invalidate(ChildDiagram);
+    InvalidateChild(ChildPatchSignals);
+    InvalidateChild(ChildDiagram);
 }
 
 void ApplySweepTime(bool notified)
@@ -190,7 +184,7 @@ void ApplySweepTime(bool notified)
         a = 0;
     UpdatePulseSteps();
     ChannelReset();
-    Invalidate(ChildDiagram);
+    InvalidateChild(ChildDiagram);
 }
 
 void ApplySpeed(bool notified)
@@ -198,7 +192,7 @@ void ApplySpeed(bool notified)
     WantedInterval = SpikeSpeedTable[SpeedIndex];
     SetReadout(SpeedReadout, "%d", SpeedIndex + 1);
     if (notified)
-        Invalidate(ChildDiagram);
+        InvalidateChild(ChildDiagram);
 }
 
 BarRow Rows[4] = {

@@ -213,6 +213,5 @@ void MuscleTick()
     MuscleBlock();
     // Force chart first, the length-tension plot last; the panels are not redrawn.
     for (int i : {5, 4, 3, 2})
-        if (HWND w = ChildWindow(i))
-            InvalidateRect(w, nullptr, FALSE);
+        InvalidateChild(i);
 }

@@ -201,8 +201,7 @@ void CuffPressTick()
     MeasurementTick(TickCount);
     // Windows 6, 5, 4, 3 and 2, in that order; the panel is not redrawn.
     for (int i = 5; i >= 1; --i)
-        if (HWND w = ChildWindow(i))
-            InvalidateRect(w, nullptr, FALSE);
+        InvalidateChild(i);
 }
 
 // ------------------------------------------------------------------ shift analysis

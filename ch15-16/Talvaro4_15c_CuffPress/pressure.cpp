@@ -304,8 +304,7 @@ void MouseMove(TimePlot& own, TimePlot& other, LPARAM lParam)
     other.mouseX = static_cast<int>(int64_t{x} * other.P / own.P);
     if (Paused)
         for (int i : {4, 5})
-            if (HWND w = ChildWindow(i))
-                InvalidateRect(w, nullptr, FALSE);
+            InvalidateChild(i);
 }
 
 LRESULT PlotWindowMessage(TimePlot& p, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool* handled)

@@ -383,8 +383,7 @@ void MouseMove(PlotWindow& own, int ownPoints, PlotWindow& other, int otherPoint
     other.cursor = static_cast<int>(int64_t{x - own.x0} * otherPoints / Spectra.P);
     if (Paused)
         for (int i : {2, 3})
-            if (HWND w = ChildWindow(i))
-                InvalidateRect(w, nullptr, FALSE);
+            InvalidateChild(i);
 }
 
 // The zoom and gain-scale bars of either window.
