@@ -326,24 +326,33 @@ QImage inkMask(const QTransform& t, const QPainterPath& path, QPoint* topLeft) {
   return mask;
 }
 
-// Paints masks (each at its top left) in one colour through one image.
-void paintInk(QPainter& p, const std::vector<std::pair<QPoint, const QImage*>>& pieces, const QColor& col) {
-  QRect all;
-  for (const auto& [at, mask] : pieces) all |= QRect(at, mask->size());
-  if (all.isEmpty()) return;
-  QImage ink(all.size(), QImage::Format_ARGB32);
-  ink.fill(Qt::transparent);
-  const QRgb c = col.rgba();
+// Sets the pixels that masks ink (each mask's top left at its point, DC
+// coordinates) to one colour, inside the DC's clip.
+void paintInk(DC* dc, const std::vector<std::pair<QPoint, const QImage*>>& pieces, uint32_t rgb) {
+  QImage& im = *dc->target;
+  const QRect all = im.rect();
+  const qsizetype bpl = im.bytesPerLine();
+  uchar* bits = nullptr;
   for (const auto& [at, mask] : pieces) {
-    const QPoint o = at - all.topLeft();
-    for (int y = 0; y < mask->height(); ++y) {
-      const uchar* m = mask->constScanLine(y);
-      auto* row = reinterpret_cast<QRgb*>(ink.scanLine(o.y() + y)) + o.x();
-      for (int x = 0; x < mask->width(); ++x)
-        if (m[x]) row[x] = c;
+    const int64_t x0 = int64_t(at.x()) + dc->origin.x(), y0 = int64_t(at.y()) + dc->origin.y();
+    if (x0 + mask->width() <= all.left() || x0 > all.right() || y0 + mask->height() <= all.top() || y0 > all.bottom())
+      continue;
+    const QRect placed(int(x0), int(y0), mask->width(), mask->height());
+    const uchar* mbits = mask->constBits();
+    const qsizetype mbpl = mask->bytesPerLine();
+    for (const QRect& c : dc->clip) {
+      const QRect r = placed & c & all;
+      if (r.isEmpty()) continue;
+      if (!bits) bits = im.bits();
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+        const uchar* m = mbits + qsizetype(y - placed.top()) * mbpl + (r.left() - placed.left());
+        auto* row = reinterpret_cast<uint32_t*>(bits + qsizetype(y) * bpl) + r.left();
+        const int w = r.width();
+        for (int x = 0; x < w; ++x)
+          if (m[x]) row[x] = rgb;
+      }
     }
   }
-  p.drawImage(all.topLeft(), ink);
 }
 
 // Glyph c of f made two-coloured for a quarter turn of the escapement.
@@ -425,15 +434,14 @@ void drawText(DC* dc, int x, int y, const char* s, int n) {
     }
   }
   if (!f->raw.isValid() || n <= 0) return;
-  PaintScope p(dc);
   QTransform place;
   place.translate(x, y);
   if (esc) place.rotate(-esc / 10.0);
-  QColor col = QColor::fromRgb(fg);
   int pen = lx;
   if (esc % 900 == 0) {
     // Whole pixels apart: each glyph's ink is made once and placed.
     std::vector<std::pair<QPoint, const QImage*>> pieces;
+    pieces.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
       auto c = static_cast<unsigned char>(s[i]);
       if (f->glyph[c]) {
@@ -442,7 +450,7 @@ void drawText(DC* dc, int x, int y, const char* s, int n) {
       }
       pen += f->advance[c];
     }
-    paintInk(*p, pieces, col);
+    paintInk(dc, pieces, fg);
   } else {
     QPainterPath path;
     for (int i = 0; i < n; ++i) {
@@ -452,10 +460,12 @@ void drawText(DC* dc, int x, int y, const char* s, int n) {
     }
     QPoint at;
     const QImage mask = inkMask(place, path, &at);
-    if (!mask.isNull()) paintInk(*p, {{at, &mask}}, col);
+    if (!mask.isNull()) paintInk(dc, {{at, &mask}}, fg);
   }
-  p->setWorldTransform(place, true);
   if (!f->stock && (f->lf.lfUnderline || f->lf.lfStrikeOut)) {
+    PaintScope p(dc);
+    p->setWorldTransform(place, true);
+    const QColor col = QColor::fromRgb(fg);
     int thick = std::max(1, h / 16);
     if (f->lf.lfUnderline) p->fillRect(QRect(lx, ly + f->ascent + 1, cx, thick), col);
     if (f->lf.lfStrikeOut) p->fillRect(QRect(lx, ly + f->ascent - f->ascent / 3, cx, thick), col);

@@ -245,3 +245,49 @@ TEST(GdiWindowDC, RepeatedCopyOfACanvasShowsWhatAWholeCopyWould) {
     EXPECT_EQ(layer::captureWindow(w.panel), expect.image()) << s.what << " (screen)";
   }
 }
+
+// Text through a DC clipped to a few rectangles (as a paint of several
+// invalid parts is) inks exactly the pixels of the same text drawn whole,
+// inside those rectangles, at every turn and for text partly off the window.
+TEST(GdiWindowDC, TextInAClippedDCIsTheWholeTextInsideTheClip) {
+  Windows w;
+  HDC screen = GetDC(nullptr);
+  Bitmap whole(screen, 200, 150);
+  ReleaseDC(nullptr, screen);
+  HFONT big = CreateFontA(-40, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "Arial");
+  HFONT up = CreateFontA(-30, 0, 900, 900, FW_NORMAL, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "Arial");
+  HFONT slant = CreateFontA(-30, 0, 300, 300, FW_NORMAL, TRUE, TRUE, FALSE, 0, 0, 0, 0, 0, "Times New Roman");
+  auto draw = [&](HDC dc) {
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 160));
+    SelectObject(dc, big);
+    TextOutA(dc, -12, 20, "Wave", 4);
+    TextOutA(dc, 150, 110, "mV", 2);
+    SelectObject(dc, up);
+    TextOutA(dc, 60, 140, "Lead", 4);
+    SelectObject(dc, slant);
+    TextOutA(dc, 90, 100, "fjW", 3);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  };
+  HDC dc = GetDC(w.panel);
+  PatBlt(dc, 0, 0, 200, 150, WHITENESS);
+  ReleaseDC(w.panel, dc);
+  QRegion clip = QRegion(5, 10, 50, 30) + QRegion(70, 40, 60, 70) + QRegion(120, 0, 80, 25) + QRegion(140, 100, 60, 50);
+  dc = layer::createWindowDC(w.panel, &clip);
+  draw(dc);
+  layer::releaseWindowDC(dc);
+  draw(whole.dc);
+  const QImage got = surfaceImage(w.panel), all = whole.image();
+  ASSERT_EQ(got.size(), all.size());
+  int inked = 0;
+  for (int y = 0; y < 150; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const QRgb want = clip.contains(QPoint(x, y)) ? all.pixel(x, y) : 0xFFFFFFFFu;
+      ASSERT_EQ(got.pixel(x, y), want) << x << ", " << y;
+      inked += want != 0xFFFFFFFFu;
+    }
+  EXPECT_GT(inked, 200);
+  DeleteObject(big);
+  DeleteObject(up);
+  DeleteObject(slant);
+}
