@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -449,22 +450,29 @@ int64_t penReach(DC* dc) {
   return isWide(pen) ? pen->width / 2 + 2 : 1;
 }
 
-// prepare() for drawing within the points' bounding box widened by reach;
-// strokes: only the lines between the points are drawn, each within reach of
-// its own segment.
-bool prepareAround(DC* dc, const POINT* pts, size_t n, int64_t reach, bool strokes = false) {
+// What a drawing through a list of points covers: the lines between
+// consecutive points, or the closed shape they outline.
+enum class Cover { Strokes, Shape };
+
+// prepare() for drawing within reach of what the points cover.
+bool prepareAround(DC* dc, const POINT* pts, size_t n, int64_t reach, Cover cover) {
   if (n == 0) return prepareArea(dc, 0, 0, 0, 0);
   int64_t l = INT64_MAX, t = INT64_MAX, r = INT64_MIN, b = INT64_MIN;
   for (size_t i = 0; i < n; ++i) {
     l = std::min<int64_t>(l, pts[i].x), r = std::max<int64_t>(r, pts[i].x);
     t = std::min<int64_t>(t, pts[i].y), b = std::max<int64_t>(b, pts[i].y);
   }
-  if (!strokes || !dc->memory || n < 3) return prepareArea(dc, l - reach, t - reach, r + 1 + reach, b + 1 + reach);
-  // Into a bitmap: each segment marks only its own box, so a long trace
-  // leaves most of its bounding box untouched for the next fill.
+  if (!dc->memory || n < 2) return prepareArea(dc, l - reach, t - reach, r + 1 + reach, b + 1 + reach);
+  // Into a bitmap: only the tiles the lines or the shape pass are marked, so
+  // a long trace or a slanted line leaves most of its bounding box untouched
+  // for the next fill.
   if (!beginDraw(dc)) return false;
-  if (Bitmap* bm = targetBitmap(dc)) markStrokes(bm, pts, n, reach);
-  else noteDrawn(dc, l - reach, t - reach, r + 1 + reach, b + 1 + reach);
+  if (Bitmap* bm = targetBitmap(dc)) {
+    if (cover == Cover::Strokes) markStrokes(bm, pts, n, reach);
+    else markPolygon(bm, pts, n, reach);
+  } else {
+    noteDrawn(dc, l - reach, t - reach, r + 1 + reach, b + 1 + reach);
+  }
   return true;
 }
 
@@ -524,14 +532,14 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y) {
   if (!dc) return FALSE;
   POINT pts[2] = {dc->st.cur, {x, y}};
   dc->st.cur = pts[1];
-  if (prepareAround(dc, pts, 2, penReach(dc))) strokePath(dc, pts, 2, false);
+  if (prepareAround(dc, pts, 2, penReach(dc), Cover::Strokes)) strokePath(dc, pts, 2, false);
   return TRUE;
 }
 
 BOOL WINAPI Polyline(HDC hdc, const POINT* apt, int cpt) {
   DC* dc = dcOf(hdc);
   if (!dc || !apt || cpt < 2) return FALSE;
-  if (prepareAround(dc, apt, size_t(cpt), penReach(dc), true)) strokePath(dc, apt, size_t(cpt), false);
+  if (prepareAround(dc, apt, size_t(cpt), penReach(dc), Cover::Strokes)) strokePath(dc, apt, size_t(cpt), false);
   return TRUE;
 }
 
@@ -542,7 +550,7 @@ BOOL WINAPI PolyPolyline(HDC hdc, const POINT* apt, const DWORD* asz, DWORD csz)
     if (asz[i] < 2) return FALSE;
   size_t total = 0;
   for (DWORD i = 0; i < csz; ++i) total += asz[i];
-  if (!prepareAround(dc, apt, total, penReach(dc), true)) return TRUE;
+  if (!prepareAround(dc, apt, total, penReach(dc), Cover::Strokes)) return TRUE;
   for (DWORD i = 0; i < csz; ++i) {
     strokePath(dc, apt, asz[i], false);
     apt += asz[i];
@@ -553,7 +561,7 @@ BOOL WINAPI PolyPolyline(HDC hdc, const POINT* apt, const DWORD* asz, DWORD csz)
 BOOL WINAPI Polygon(HDC hdc, const POINT* apt, int cpt) {
   DC* dc = dcOf(hdc);
   if (!dc || !apt || cpt < 2) return FALSE;
-  if (!prepareAround(dc, apt, size_t(cpt), penReach(dc))) return TRUE;
+  if (!prepareAround(dc, apt, size_t(cpt), penReach(dc), Cover::Shape)) return TRUE;
   if (Brush* br = brushOf(dc); br && cpt > 2) {
     PaintScope p(dc);
     QBrush qb(QColor::fromRgb(devColor(dc, br->color)));
@@ -628,15 +636,19 @@ BOOL WINAPI Ellipse(HDC hdc, int l, int t, int r, int b) {
   bool hasPrev = y0 > t && ellipseSpan(cx, cy, a, bb, y0 - 1, &px0, &px1);
   int x0 = 0, x1 = -1;
   bool has = ellipseSpan(cx, cy, a, bb, y0, &x0, &x1);
-  auto fillSpanRect = [&](DC* d, int sl, int st, int sr, int sb, uint32_t c, int op) {
+  std::optional<TrackedPixels> pixels;
+  if (tracked) pixels.emplace(tracked);
+  // The part of the row a span is (left end, middle, right end): into a
+  // tracked bitmap, the tiles of each part are marked once per tile row.
+  auto fillSpanRect = [&](DC* d, int sl, int st, int sr, int sb, uint32_t c, int op, int part) {
     if (!tracked) gdi::fillSpanRect(d, sl, st, sr, sb, c, op);
-    else if (sl < sr) spanTracked(d, tracked, st, sl, sr, c, c == fill && br);
+    else if (sl < sr) spanTracked(*pixels, st, sl, sr, c, c == fill && br, part);
   };
   for (int y = y0; y <= y1; ++y) {
     bool hasNext = y + 1 < b && ellipseSpan(cx, cy, a, bb, y + 1, &nx0, &nx1);
     if (has) {
       if (!outline) {
-        if (br) fillSpanRect(dc, x0, y, x1 + 1, y + 1, fill, rop2);
+        if (br) fillSpanRect(dc, x0, y, x1 + 1, y + 1, fill, rop2, 1);
       } else {
         // Interior: inside this row's span and both neighbours', off the ends.
         int i0 = x0 + 1, i1 = x1 - 1;
@@ -647,11 +659,11 @@ BOOL WINAPI Ellipse(HDC hdc, int l, int t, int r, int b) {
           i0 = 1, i1 = 0;
         }
         if (i0 <= i1) {
-          fillSpanRect(dc, x0, y, i0, y + 1, ink, rop2);
-          if (br) fillSpanRect(dc, i0, y, i1 + 1, y + 1, fill, rop2);
-          fillSpanRect(dc, i1 + 1, y, x1 + 1, y + 1, ink, rop2);
+          fillSpanRect(dc, x0, y, i0, y + 1, ink, rop2, 0);
+          if (br) fillSpanRect(dc, i0, y, i1 + 1, y + 1, fill, rop2, 1);
+          fillSpanRect(dc, i1 + 1, y, x1 + 1, y + 1, ink, rop2, 2);
         } else {
-          fillSpanRect(dc, x0, y, x1 + 1, y + 1, ink, rop2);
+          fillSpanRect(dc, x0, y, x1 + 1, y + 1, ink, rop2, 1);
         }
       }
     }

@@ -134,10 +134,7 @@ class TileSet {
   void addTiles(int tx0, int tx1, int ty0, int ty1) {
     for (int ty = ty0; ty <= ty1; ++ty) {
       uint64_t* row = bits_.data() + size_t(ty) * size_t(words_);
-      for (int w = tx0 >> 6; w <= tx1 >> 6; ++w) {
-        const int lo = std::max(tx0 - w * 64, 0), hi = std::min(tx1 - w * 64, 63);
-        row[w] |= (hi == 63 ? ~uint64_t(0) : (uint64_t(1) << (hi + 1)) - 1) & ~((uint64_t(1) << lo) - 1);
-      }
+      for (int w = tx0 >> 6; w <= tx1 >> 6; ++w) row[w] |= wordMask(w, tx0, tx1);
     }
     any_ = true;
   }
@@ -153,23 +150,20 @@ class TileSet {
     const int ty0 = lim.top() / kH, ty1 = lim.bottom() / kH;
     const int tx0 = lim.left() / kW, tx1 = lim.right() / kW;
     for (int ty = ty0; ty <= ty1; ++ty) {
-      const uint64_t* row = bits_.data() + size_t(ty) * size_t(words_);
-      int tx = tx0;
-      while (tx <= tx1) {
-        if (!(row[tx >> 6] >> (tx & 63) & 1)) {
-          ++tx;
-          continue;
-        }
-        int end = tx;
-        while (end + 1 <= tx1 && (row[(end + 1) >> 6] >> ((end + 1) & 63) & 1)) ++end;
-        QRect q = QRect(tx * kW, ty * kH, (end - tx + 1) * kW, kH) & lim;
-        if (!q.isEmpty()) f(q);
-        tx = end + 1;
-      }
+      const int y0 = std::max(ty * kH, lim.top()), y1 = std::min(ty * kH + kH - 1, lim.bottom());
+      forEachInRow(ty, tx0, tx1, [&](int ta, int tb) {
+        const int x0 = std::max(ta * kW, lim.left()), x1 = std::min(tb * kW + kW - 1, lim.right());
+        f(QRect(QPoint(x0, y0), QPoint(x1, y1)));
+      });
     }
   }
 
  private:
+  // The bits of word w that stand for tiles tx0 .. tx1.
+  static uint64_t wordMask(int w, int tx0, int tx1) {
+    const int lo = std::max(tx0 - w * 64, 0), hi = std::min(tx1 - w * 64, 63);
+    return (hi == 63 ? ~uint64_t(0) : (uint64_t(1) << (hi + 1)) - 1) & ~((uint64_t(1) << lo) - 1);
+  }
   void resize(QSize size);
   QSize size_;
   int cols_ = 0, rows_ = 0, words_ = 0;
@@ -224,12 +218,43 @@ struct Bitmap : Object {
 // Marks pixels of a bitmap as drawn ([l, r) x [t, b), image coordinates,
 // clipped): they may differ from what the bitmap is known to hold.
 void markDrawn(Bitmap* bm, int64_t l, int64_t t, int64_t r, int64_t b);
-// One row's span [x0, x1) of a memory DC's tracked bitmap, drawn in one
-// colour with R2_COPYPEN and marked; with skipClean, the tiles known to hold
-// that colour already are left alone.
-void spanTracked(DC* dc, Bitmap* bm, int y, int x0, int x1, uint32_t rgb, bool skipClean);
+// A tracked bitmap's pixels, fetched once for the many spans of one shape,
+// and the tiles its spans wrote that are still to be marked: one run for each
+// part of a row (left, middle, right), within one tile row.
+class TrackedPixels {
+ public:
+  explicit TrackedPixels(Bitmap* b);
+  ~TrackedPixels() { flush(); }
+  TrackedPixels(const TrackedPixels&) = delete;
+  TrackedPixels& operator=(const TrackedPixels&) = delete;
+  void mark(int part, int ty, int tx0, int tx1) {
+    if (ty != ty_) {
+      flush();
+      ty_ = ty;
+    }
+    auto& r = runs_[size_t(part)];
+    r.first = std::min(r.first, tx0), r.second = std::max(r.second, tx1);
+  }
+  void flush();
+  Bitmap* const bm;
+  uchar* const bits;
+  const qsizetype bpl;
+  const QSize size;
+  const bool known;  // the bitmap's dirty tiles are kept
+
+ private:
+  int ty_ = -1;
+  std::array<std::pair<int, int>, 3> runs_;
+};
+// One row's span [x0, x1) of a tracked bitmap, drawn in one colour with
+// R2_COPYPEN and marked (as that part of the row); with skipClean, the tiles
+// known to hold that colour already are left alone.
+void spanTracked(TrackedPixels& px, int y, int x0, int x1, uint32_t rgb, bool skipClean, int part);
 // markDrawn for the lines between consecutive points, each within reach.
 void markStrokes(Bitmap* bm, const POINT* pts, size_t n, int64_t reach);
+// markDrawn for the closed shape through the points and its outline, within
+// reach.
+void markPolygon(Bitmap* bm, const POINT* pts, size_t n, int64_t reach);
 // Everything the bitmap is known to hold is forgotten (pixels changed in an
 // unknown place).
 void forgetPixels(Bitmap* bm);

@@ -3,7 +3,9 @@
 #include "gdi/gdi_internal.h"
 
 #include <algorithm>
+#include <climits>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace gdi {
@@ -211,7 +213,7 @@ void TileSet::removeInside(const QRect& r0) {
   if (tx0 > tx1 || ty0 > ty1) return;
   for (int ty = ty0; ty <= ty1; ++ty) {
     uint64_t* row = bits_.data() + size_t(ty) * size_t(words_);
-    for (int tx = tx0; tx <= tx1; ++tx) row[tx >> 6] &= ~(uint64_t(1) << (tx & 63));
+    for (int w = tx0 >> 6; w <= tx1 >> 6; ++w) row[w] &= ~wordMask(w, tx0, tx1);
   }
   any_ = std::any_of(bits_.begin(), bits_.end(), [](uint64_t w) { return w != 0; });
 }
@@ -229,19 +231,96 @@ void markDrawn(Bitmap* bm, int64_t l, int64_t t, int64_t r, int64_t b) {
   bm->changed.add(all.size(), q);
 }
 
+namespace {
+
+// floor(a / b) and ceil(a / b) for b > 0.
+template <class T> int64_t floorDiv(T a, int64_t b) {
+  T q = a / b;
+  if (a % b != 0 && a < 0) --q;
+  return int64_t(q);
+}
+template <class T> int64_t ceilDiv(T a, int64_t b) { return -floorDiv<T>(-a, b); }
+
+// The x extent [*lo, *hi] (widened to whole pixels) of the points of the
+// line p-q whose y lies in [ya, yb]; false when it has none there.
+bool extentInRows(const POINT& p, const POINT& q, int64_t ya, int64_t yb, int64_t* lo, int64_t* hi) {
+  ya = std::max<int64_t>(ya, std::min(p.y, q.y));
+  yb = std::min<int64_t>(yb, std::max(p.y, q.y));
+  if (ya > yb) return false;
+  if (p.y == q.y) {
+    *lo = std::min(p.x, q.x), *hi = std::max(p.x, q.x);
+    return true;
+  }
+  // x(y) = p.x + (y - p.y)·dx/dy is monotone, so the ends of the rows bound it.
+  int64_t dx = int64_t(q.x) - p.x, dy = int64_t(q.y) - p.y;
+  if (dy < 0) dx = -dx, dy = -dy;
+  auto bound = [&](auto a, auto b) {
+    *lo = p.x + std::min(floorDiv(a, dy), floorDiv(b, dy));
+    *hi = p.x + std::max(ceilDiv(a, dy), ceilDiv(b, dy));
+  };
+  constexpr int64_t kSmall = int64_t(1) << 31;  // products of two such fit 64 bits
+  if (std::abs(dx) < kSmall && std::abs(ya - p.y) < kSmall && std::abs(yb - p.y) < kSmall)
+    bound((ya - p.y) * dx, (yb - p.y) * dx);
+  else
+    bound(__int128(ya - p.y) * dx, __int128(yb - p.y) * dx);
+  return true;
+}
+
+// The tile rows [*ty0, *ty1] that pixels within reach of rows [t, b] fall in,
+// inside an image of height h; false when none.
+bool tileRows(int64_t t, int64_t b, int64_t reach, int64_t h, int* ty0, int* ty1) {
+  t = std::max<int64_t>(t - reach, 0), b = std::min<int64_t>(b + reach, h - 1);
+  if (t > b) return false;
+  *ty0 = int(t / TileSet::kH), *ty1 = int(b / TileSet::kH);
+  return true;
+}
+
+// The tiles of tile row ty that hold pixels within reach of the line p-q.
+bool lineTilesInRow(const POINT& p, const POINT& q, int ty, int64_t reach, int64_t w, int* tx0, int* tx1) {
+  int64_t lo = 0, hi = 0;
+  const int64_t top = int64_t(ty) * TileSet::kH;
+  if (!extentInRows(p, q, top - reach, top + TileSet::kH - 1 + reach, &lo, &hi)) return false;
+  lo = std::max<int64_t>(lo - reach, 0), hi = std::min<int64_t>(hi + reach, w - 1);
+  if (lo > hi) return false;
+  *tx0 = int(lo / TileSet::kW), *tx1 = int(hi / TileSet::kW);
+  return true;
+}
+
+}  // namespace
+
 void markStrokes(Bitmap* bm, const POINT* pts, size_t n, int64_t reach) {
   const QSize size = bm->image.size();
   const int64_t w = size.width(), h = size.height();
   const bool known = bm->uniformKnown || bm->holdsCopy;
   if (known) bm->dirty.ensure(size);
   bm->changed.ensure(size);
-  // Consecutive segments over the same tile columns (a dense trace) are
-  // marked together.
-  int cx0 = -1, cx1 = -1, cy0 = 0, cy1 = -1;
+  auto mark = [&](int tx0, int tx1, int ty0, int ty1) {
+    if (known) bm->dirty.addTiles(tx0, tx1, ty0, ty1);
+    bm->changed.addTiles(tx0, tx1, ty0, ty1);
+  };
+  // Each tile column keeps the tile rows marked in it as one open range,
+  // widened while the next segment's rows touch it, so a dense trace marks
+  // each column's tiles once.
+  static thread_local std::vector<std::pair<int, int>> open;
+  const int cols = int((w + TileSet::kW - 1) / TileSet::kW);
+  open.assign(size_t(cols), {1, 0});
+  int lo = cols, hi = -1;  // the columns with an open range
+  auto add = [&](int tx0, int tx1, int ty0, int ty1) {
+    lo = std::min(lo, tx0), hi = std::max(hi, tx1);
+    for (int tx = tx0; tx <= tx1; ++tx) {
+      auto& o = open[size_t(tx)];
+      if (o.first <= o.second && ty0 <= o.second + 1 && ty1 + 1 >= o.first) {
+        o.first = std::min(o.first, ty0), o.second = std::max(o.second, ty1);
+        continue;
+      }
+      if (o.first <= o.second) mark(tx, tx, o.first, o.second);
+      o = {ty0, ty1};
+    }
+  };
+  int cx0 = -1, cx1 = -1, cy0 = 0, cy1 = -1;  // the segments over the same columns so far
   auto flush = [&] {
-    if (cx0 < 0) return;
-    if (known) bm->dirty.addTiles(cx0, cx1, cy0, cy1);
-    bm->changed.addTiles(cx0, cx1, cy0, cy1);
+    if (cx0 >= 0) add(cx0, cx1, cy0, cy1);
+    cx0 = -1;
   };
   for (size_t i = 0; i + 1 < n; ++i) {
     const POINT &p = pts[i], &q = pts[i + 1];
@@ -252,6 +331,17 @@ void markStrokes(Bitmap* bm, const POINT* pts, size_t n, int64_t reach) {
     if (l > r || t > b) continue;
     const int tx0 = int(l / TileSet::kW), tx1 = int(r / TileSet::kW);
     const int ty0 = int(t / TileSet::kH), ty1 = int(b / TileSet::kH);
+    if (tx1 - tx0 >= 2 && ty1 - ty0 >= 2) {
+      // A long slanted line: in each tile row, only the tiles it passes.
+      flush();
+      for (int ty = ty0; ty <= ty1; ++ty) {
+        int a = 0, z = 0;
+        if (lineTilesInRow(p, q, ty, reach, w, &a, &z)) add(a, z, ty, ty);
+      }
+      continue;
+    }
+    // Consecutive segments share a point, so over the same tile columns
+    // their rows join.
     if (tx0 == cx0 && tx1 == cx1) {
       cy0 = std::min(cy0, ty0), cy1 = std::max(cy1, ty1);
       continue;
@@ -260,17 +350,79 @@ void markStrokes(Bitmap* bm, const POINT* pts, size_t n, int64_t reach) {
     cx0 = tx0, cx1 = tx1, cy0 = ty0, cy1 = ty1;
   }
   flush();
+  // The ranges left open, neighbouring columns with the same rows together.
+  for (int tx = lo; tx <= hi;) {
+    const auto o = open[size_t(tx)];
+    int end = tx;
+    while (end + 1 <= hi && open[size_t(end + 1)] == o) ++end;
+    if (o.first <= o.second) mark(tx, end, o.first, o.second);
+    tx = end + 1;
+  }
 }
 
-void spanTracked(DC* dc, Bitmap* bm, int y, int x0, int x1, uint32_t rgb, bool skipClean) {
+void markPolygon(Bitmap* bm, const POINT* pts, size_t n, int64_t reach) {
+  if (n == 0) return;
   const QSize size = bm->image.size();
-  if (y < 0 || y >= size.height()) return;
-  x0 = std::max(x0, 0), x1 = std::min(x1, size.width());
-  if (x0 >= x1) return;
-  auto* row = reinterpret_cast<uint32_t*>(dc->target->bits() + qsizetype(y) * dc->target->bytesPerLine());
+  const int64_t w = size.width(), h = size.height();
+  int64_t top = INT64_MAX, bottom = INT64_MIN;
+  for (size_t i = 0; i < n; ++i) top = std::min<int64_t>(top, pts[i].y), bottom = std::max<int64_t>(bottom, pts[i].y);
+  int ty0 = 0, ty1 = 0;
+  if (!tileRows(top, bottom, reach, h, &ty0, &ty1)) return;
+  // In each tile row, the shape lies between the leftmost and the rightmost
+  // point its edges reach in the row (wherever they are, on the image or off
+  // it).
+  std::vector<std::pair<int64_t, int64_t>> rows(size_t(ty1 - ty0 + 1), {INT64_MAX, INT64_MIN});
+  for (size_t i = 0; i < n; ++i) {
+    const POINT &p = pts[i], &q = pts[(i + 1) % n];
+    int a0 = 0, a1 = 0;
+    if (!tileRows(std::min(p.y, q.y), std::max(p.y, q.y), reach, h, &a0, &a1)) continue;
+    for (int ty = std::max(a0, ty0); ty <= std::min(a1, ty1); ++ty) {
+      const int64_t top = int64_t(ty) * TileSet::kH;
+      int64_t lo = 0, hi = 0;
+      if (!extentInRows(p, q, top - reach, top + TileSet::kH - 1 + reach, &lo, &hi)) continue;
+      auto& row = rows[size_t(ty - ty0)];
+      row.first = std::min(row.first, lo), row.second = std::max(row.second, hi);
+    }
+  }
   const bool known = bm->uniformKnown || bm->holdsCopy;
   if (known) bm->dirty.ensure(size);
   bm->changed.ensure(size);
+  for (int ty = ty0; ty <= ty1; ++ty) {
+    const auto& row = rows[size_t(ty - ty0)];
+    const int64_t lo = std::max<int64_t>(row.first - reach, 0), hi = std::min<int64_t>(row.second + reach, w - 1);
+    if (row.first > row.second || lo > hi) continue;
+    const int tx0 = int(lo / TileSet::kW), tx1 = int(hi / TileSet::kW);
+    if (known) bm->dirty.addTiles(tx0, tx1, ty, ty);
+    bm->changed.addTiles(tx0, tx1, ty, ty);
+  }
+}
+
+TrackedPixels::TrackedPixels(Bitmap* b)
+    : bm(b), bits(b->image.bits()), bpl(b->image.bytesPerLine()), size(b->image.size()),
+      known(b->uniformKnown || b->holdsCopy) {
+  if (known) bm->dirty.ensure(size);
+  bm->changed.ensure(size);
+  runs_.fill({INT_MAX, INT_MIN});
+}
+
+void TrackedPixels::flush() {
+  if (ty_ < 0) return;
+  for (auto& r : runs_) {
+    if (r.first > r.second) continue;
+    if (known) bm->dirty.addTiles(r.first, r.second, ty_, ty_);
+    bm->changed.addTiles(r.first, r.second, ty_, ty_);
+    r = {INT_MAX, INT_MIN};
+  }
+  ty_ = -1;
+}
+
+void spanTracked(TrackedPixels& px, int y, int x0, int x1, uint32_t rgb, bool skipClean, int part) {
+  Bitmap* bm = px.bm;
+  const QSize size = px.size;
+  if (y < 0 || y >= size.height()) return;
+  x0 = std::max(x0, 0), x1 = std::min(x1, size.width());
+  if (x0 >= x1) return;
+  auto* row = reinterpret_cast<uint32_t*>(px.bits + qsizetype(y) * px.bpl);
   const int ty = y / TileSet::kH;
   if (skipClean && bm->uniformKnown && bm->uniform == rgb && y >= bm->known.top() && y <= bm->known.bottom()) {
     // Outside what is known the span is drawn; inside it only the marked
@@ -295,9 +447,7 @@ void spanTracked(DC* dc, Bitmap* bm, int y, int x0, int x1, uint32_t rgb, bool s
     return;
   }
   std::fill(row + x0, row + x1, rgb);
-  const int tx0 = x0 / TileSet::kW, tx1 = (x1 - 1) / TileSet::kW;
-  if (known) bm->dirty.addTiles(tx0, tx1, ty, ty);
-  bm->changed.addTiles(tx0, tx1, ty, ty);
+  px.mark(part, ty, x0 / TileSet::kW, (x1 - 1) / TileSet::kW);
 }
 
 void forgetPixels(Bitmap* bm) {
@@ -324,10 +474,23 @@ bool fillTracked(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b, uint32_t rg
   if (bm->uniformKnown && bm->uniform == rgb && bm->known.contains(R)) {
     // Only the tiles drawn in since may hold another colour.
     bool wrote = false;
-    bm->dirty.forEach(R, [&](const QRect& q) {
-      fillRect(q);
-      wrote = true;
-    });
+    uchar* bits = nullptr;
+    const qsizetype bpl = bm->image.bytesPerLine();
+    bm->changed.ensure(all.size());
+    const int tx0 = R.left() / TileSet::kW, tx1 = R.right() / TileSet::kW;
+    for (int ty = R.top() / TileSet::kH; ty <= R.bottom() / TileSet::kH; ++ty) {
+      const int y0 = std::max(ty * TileSet::kH, R.top()), y1 = std::min(ty * TileSet::kH + TileSet::kH, R.bottom() + 1);
+      bm->dirty.forEachInRow(ty, tx0, tx1, [&](int ta, int tb) {
+        const int x0 = std::max(ta * TileSet::kW, R.left()), x1 = std::min(tb * TileSet::kW + TileSet::kW, R.right() + 1);
+        if (!bits) bits = bm->image.bits();
+        for (int y = y0; y < y1; ++y) {
+          auto* row = reinterpret_cast<uint32_t*>(bits + qsizetype(y) * bpl);
+          std::fill(row + x0, row + x1, rgb);
+        }
+        bm->changed.addTiles(ta, tb, ty, ty);
+        wrote = true;
+      });
+    }
     if (wrote) ++bm->version;
     bm->dirty.removeInside(R);
     return true;

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -82,6 +84,91 @@ TEST(GdiTracking, WholeFillAfterDrawingClearsEverythingDrawn) {
     PatBlt(c.dc, -1, -1, 66, 66, WHITENESS);
     EXPECT_EQ(c.count(0xFFFFFF), 64 * 64) << k.what;
   }
+}
+
+// Slanted lines and shapes mark only the tiles they pass, not their whole
+// bounding box: a clear after each must still remove every pixel, at every
+// slope, for every pen, and where the shape leaves the canvas.
+TEST(GdiTracking, ClearAfterSlantedLinesAndShapesRemovesEverything) {
+  constexpr int W = 203, H = 157;
+  HPEN pens[] = {CreatePen(PS_SOLID, 0, RGB(0, 0, 200)), CreatePen(PS_DOT, 1, RGB(0, 0, 200)),
+                 CreatePen(PS_SOLID, 2, RGB(200, 0, 0)), CreatePen(PS_SOLID, 9, RGB(200, 0, 0))};
+  HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 128));
+  Canvas c(W, H);
+  auto whiteCount = [&] {
+    int n = 0;
+    const QImage& im = c.image();
+    for (int y = 0; y < H; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(im.constScanLine(y));
+      for (int x = 0; x < W; ++x) n += row[x] == 0xFFFFFFFFu;
+    }
+    return n;
+  };
+  auto check = [&](const std::string& what, const std::function<void(HDC)>& draw) {
+    draw(c.dc);
+    ASSERT_LT(whiteCount(), W * H) << what << " drew nothing";
+    PatBlt(c.dc, 0, 0, W, H, WHITENESS);
+    EXPECT_EQ(whiteCount(), W * H) << what;
+  };
+  // A fan of lines at every few degrees, from inside the canvas to well past
+  // its edges and back in.
+  for (size_t k = 0; k < std::size(pens); ++k) {
+    SelectObject(c.dc, pens[k]);
+    for (int deg = 0; deg < 360; deg += 7) {
+      const double a = deg * 3.14159265358979 / 180;
+      const int ex = 101 + int(std::lround(std::cos(a) * (deg % 2 ? 300 : 80)));
+      const int ey = 77 - int(std::lround(std::sin(a) * (deg % 2 ? 300 : 80)));
+      const std::string at = "pen " + std::to_string(k) + ", " + std::to_string(deg) + " degrees";
+      check("line " + at, [&](HDC dc) {
+        MoveToEx(dc, 101 + deg % 5, 77 - deg % 3, nullptr);
+        LineTo(dc, ex, ey);
+      });
+      const POINT tri[] = {{101 + deg % 5, 77}, {ex, ey}, {20 + deg / 3, 150 - deg / 4}};
+      check("polyline " + at, [&](HDC dc) { Polyline(dc, tri, 3); });
+      check("triangle " + at, [&](HDC dc) {
+        SelectObject(dc, yellow);
+        Polygon(dc, tri, 3);
+      });
+    }
+  }
+  // Shapes whose rows hold several pieces: concave, self-crossing in both
+  // fill modes, and without an outline.
+  const POINT comb[] = {{10, 10}, {190, 20}, {30, 40}, {180, 70}, {15, 100}, {195, 140}, {5, 150}};
+  const POINT star[] = {{100, 2}, {130, 150}, {3, 50}, {200, 55}, {60, 155}};
+  SelectObject(c.dc, yellow);
+  for (HPEN pen : {pens[0], pens[3], static_cast<HPEN>(GetStockObject(NULL_PEN))}) {
+    SelectObject(c.dc, pen);
+    for (int mode : {ALTERNATE, WINDING}) {
+      SetPolyFillMode(c.dc, mode);
+      check("comb", [&](HDC dc) { Polygon(dc, comb, 7); });
+      check("star", [&](HDC dc) { Polygon(dc, star, 5); });
+    }
+  }
+  // Ellipses: each part of a row (ends, middle) in every tile row, also where
+  // the ellipse leaves the canvas, with the brush the canvas's colour or not.
+  HPEN yellowPen = CreatePen(PS_SOLID, 0, RGB(255, 255, 128));
+  const struct {
+    HPEN pen;
+    HGDIOBJ brush;
+  } looks[] = {{pens[0], GetStockObject(WHITE_BRUSH)}, {pens[0], yellow},
+               {static_cast<HPEN>(GetStockObject(NULL_PEN)), yellow}, {yellowPen, yellow}};
+  const RECT boxes[] = {{40, 30, 160, 130}, {-60, -40, 90, 70}, {150, 100, 260, 190}, {97, 3, 103, 154}, {5, 70, 198, 75}};
+  for (const auto& look : looks)
+    for (const RECT& e : boxes)
+      check("ellipse " + std::to_string(e.left) + "," + std::to_string(e.top), [&](HDC dc) {
+        SelectObject(dc, look.pen);
+        SelectObject(dc, look.brush);
+        Ellipse(dc, e.left, e.top, e.right, e.bottom);
+      });
+  SelectObject(c.dc, pens[2]);
+  DeleteObject(yellowPen);
+  const POINT parts[] = {{0, 0}, {202, 156}, {202, 0}, {0, 156}, {-50, 80}, {250, 70}};
+  const DWORD counts[] = {2, 2, 2};
+  check("polypolyline", [&](HDC dc) { PolyPolyline(dc, parts, counts, 3); });
+  SelectObject(c.dc, GetStockObject(BLACK_PEN));
+  SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+  for (HPEN pen : pens) DeleteObject(pen);
+  DeleteObject(yellow);
 }
 
 TEST(GdiTracking, SrcAndFromAMostlyWhiteOverlayMatchesTheWholeWork) {
