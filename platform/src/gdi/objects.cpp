@@ -300,12 +300,14 @@ void markStrokes(Bitmap* bm, const POINT* pts, size_t n, int64_t reach) {
   };
   // Each tile column keeps the tile rows marked in it as one open range,
   // widened while the next segment's rows touch it, so a dense trace marks
-  // each column's tiles once.
+  // each column's tiles once. A single line marks at once.
+  const bool single = n == 2;
   static thread_local std::vector<std::pair<int, int>> open;
   const int cols = int((w + TileSet::kW - 1) / TileSet::kW);
-  open.assign(size_t(cols), {1, 0});
+  if (!single) open.assign(size_t(cols), {1, 0});
   int lo = cols, hi = -1;  // the columns with an open range
   auto add = [&](int tx0, int tx1, int ty0, int ty1) {
+    if (single) return mark(tx0, tx1, ty0, ty1);
     lo = std::min(lo, tx0), hi = std::max(hi, tx1);
     for (int tx = tx0; tx <= tx1; ++tx) {
       auto& o = open[size_t(tx)];
