@@ -231,7 +231,7 @@ uint64_t qtEventRounds();
 
 // Changes reach the display with the next round of Qt events; when the
 // program has not let Qt run for a while (a busy loop), at once.
-void flushWidget(Wnd* top, const QRect& r) {
+void flushWidget(Wnd* top, const QRegion& r) {
   if (!top->widget || !top->widget->isVisible()) return;
   // Regions asked for with update() since Qt last ran: perhaps not shown yet.
   static QRegion pending;

@@ -302,6 +302,19 @@ void drawTree(QImage& screen, Wnd* w, QPoint origin, const QRegion& area, std::v
       changed->push_back(c);
 }
 
+// The union of many rectangles, merged in pairs: adding them one at a time
+// to a growing region costs the square of their number.
+QRegion unionOf(const std::vector<QRect>& rects) {
+  std::vector<QRegion> parts(rects.begin(), rects.end());
+  while (parts.size() > 1) {
+    size_t n = 0;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) parts[n++] = parts[i] | parts[i + 1];
+    if (parts.size() % 2) parts[n++] = std::move(parts.back());
+    parts.resize(n);
+  }
+  return parts.empty() ? QRegion() : std::move(parts[0]);
+}
+
 }  // namespace
 
 namespace {
@@ -325,7 +338,7 @@ void composeNow(Wnd* top, const QRegion& r0) {
     top->screen.detach();
     drawTree(top->screen, top, QPoint(0, 0), r, &changed);
   }
-  for (const QRect& rect : changed) flushWidget(top, rect);
+  if (!changed.empty()) flushWidget(top, unionOf(changed));
 }
 
 // Under the real clock a top-level window's screen image is brought up to

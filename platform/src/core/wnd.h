@@ -123,7 +123,7 @@ void invalidateClient(Wnd* w, const QRegion& r, bool erase);
 QRegion coveredBySiblings(Wnd* w);   // client coordinates; MDI siblings above
 void exposeSiblingsBelow(Wnd* w, const QRegion& uncoveredInParent);
 bool needsPaint(Wnd* w);
-void flushWidget(Wnd* top, const QRect& topRect);
+void flushWidget(Wnd* top, const QRegion& topRegion);
 void bridgeShow(Wnd* top, bool show);
 void bridgeGeometry(Wnd* top);
 void bridgeDestroy(Wnd* top);
