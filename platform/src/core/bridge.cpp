@@ -110,10 +110,13 @@ class TopWidget : public QWidget {
     auto* img = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
     if (!img || img->devicePixelRatio() != 1.0 || devicePixelRatioF() != 1.0) return false;
     if (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32_Premultiplied) return false;
+    uchar* dbits = img->bits();
+    const uchar* sbits = screen.constBits();
+    const qsizetype dbpl = img->bytesPerLine(), sbpl = screen.bytesPerLine();
     for (const QRect& r0 : region) {
       QRect r = r0 & screen.rect() & img->rect();
       for (int y = r.top(); y <= r.bottom(); ++y)
-        std::memcpy(img->scanLine(y) + r.left() * 4, screen.constScanLine(y) + r.left() * 4, size_t(r.width()) * 4);
+        std::memcpy(dbits + y * dbpl + r.left() * 4, sbits + y * sbpl + r.left() * 4, size_t(r.width()) * 4);
     }
     return true;
   }
@@ -228,7 +231,7 @@ uint64_t qtEventRounds();
 
 // Changes reach the display with the next round of Qt events; when the
 // program has not let Qt run for a while (a busy loop), at once.
-void flushWidget(Wnd* top, const QRect& r) {
+void flushWidget(Wnd* top, const QRegion& r) {
   if (!top->widget || !top->widget->isVisible()) return;
   // Regions asked for with update() since Qt last ran: perhaps not shown yet.
   static QRegion pending;

@@ -277,8 +277,9 @@ namespace {
 // Draws w's tree (its top-left corner at origin) where it shows inside area,
 // top-level coordinates. Children are drawn first, topmost first, and each
 // window only where nothing above it covers it, so every pixel is copied once;
-// what changed on the screen is added to *changed.
-void drawTree(QImage& screen, Wnd* w, QPoint origin, const QRegion& area, QRegion* changed) {
+// the rectangles that changed on the screen (apart from each other) are added
+// to *changed.
+void drawTree(QImage& screen, Wnd* w, QPoint origin, const QRegion& area, std::vector<QRect>* changed) {
   QRegion own = area & QRect(origin, w->surface.size());
   if (own.isEmpty()) return;
   if (!w->minimized()) {
@@ -297,7 +298,21 @@ void drawTree(QImage& screen, Wnd* w, QPoint origin, const QRegion& area, QRegio
     }
   }
   for (const QRect& r : own)
-    if (QRect c = copyChanged(screen, r.topLeft(), w->surface, r.translated(-origin)); !c.isEmpty()) *changed += c;
+    if (QRect c = copyChanged(screen, r.topLeft(), w->surface, r.translated(-origin)); !c.isEmpty())
+      changed->push_back(c);
+}
+
+// The union of many rectangles, merged in pairs: adding them one at a time
+// to a growing region costs the square of their number.
+QRegion unionOf(const std::vector<QRect>& rects) {
+  std::vector<QRegion> parts(rects.begin(), rects.end());
+  while (parts.size() > 1) {
+    size_t n = 0;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) parts[n++] = parts[i] | parts[i + 1];
+    if (parts.size() % 2) parts[n++] = std::move(parts.back());
+    parts.resize(n);
+  }
+  return parts.empty() ? QRegion() : std::move(parts[0]);
 }
 
 }  // namespace
@@ -307,7 +322,7 @@ namespace {
 // Composes part of a top-level window's screen image now and shows it.
 void composeNow(Wnd* top, const QRegion& r0) {
   if (!alive(top) || top->parent) return;
-  QRegion changed;
+  std::vector<QRect> changed;
   {
     std::lock_guard<std::recursive_mutex> g(screenLock());
     QSize sz(std::clamp(top->width(), 0, 8192), std::clamp(top->height(), 0, 8192));
@@ -316,14 +331,14 @@ void composeNow(Wnd* top, const QRegion& r0) {
       top->screen = QImage(sz, QImage::Format_RGB32);
       top->screen.fill(Qt::white);
       r = QRegion(QRect(QPoint(0, 0), sz));
-      changed = r;
+      changed.push_back(r.boundingRect());
     }
     r &= top->screen.rect();
     if (r.isEmpty() || top->surface.isNull()) return;
     top->screen.detach();
     drawTree(top->screen, top, QPoint(0, 0), r, &changed);
   }
-  for (const QRect& rect : changed) flushWidget(top, rect);
+  if (!changed.empty()) flushWidget(top, unionOf(changed));
 }
 
 // Under the real clock a top-level window's screen image is brought up to
@@ -386,6 +401,20 @@ void composeTop(Wnd* top, const QRegion& r) {
   // now and then; otherwise the next frame's timer shows the change.
   if (msSinceQtEvents() > kFrameMs && msSinceFlush() >= kFrameMs) flushAll();
   else scheduleFlush();
+}
+
+void flushBeforeWait(int64_t msUntilWake) {
+  Deferred& d = deferred();
+  if (d.pending.empty()) return;
+  const int64_t since = msSinceFlush();
+  if (since >= kFrameMs) {
+    if (d.timer) d.timer->stop();
+    flushAll();
+    return;
+  }
+  // The queue wakes for a timer soon after the frame is due: the flush
+  // waits for that wake-up rather than waking the process once more.
+  if (d.timer && msUntilWake >= 0 && since + msUntilWake <= kFrameMs + kFrameMs / 2) d.timer->stop();
 }
 
 void composePending(Wnd* top) {

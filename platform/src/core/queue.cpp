@@ -87,6 +87,7 @@ void processQtEvents(bool force) {
   if (!force && now - g_lastQt < std::chrono::milliseconds(5)) return;
   g_lastQt = now;
   ++g_qtRounds;
+  core::flushBeforeWait(-1);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -186,10 +187,13 @@ void waitForWork() {
     return t;
   }();
   uint64_t due = virtualClock() ? UINT64_MAX : nextTimerDue();
+  int64_t until = -1;
   if (due != UINT64_MAX) {
     uint64_t now = nowMs();
-    wake->start(int(std::min<uint64_t>(due > now ? due - now : 0, 1000000)));
+    until = int64_t(std::min<uint64_t>(due > now ? due - now : 0, 1000000));
+    wake->start(int(until));
   }
+  core::flushBeforeWait(until);
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   g_lastQt = std::chrono::steady_clock::now();
   ++g_qtRounds;

@@ -114,12 +114,16 @@ void resizeSurface(Wnd* w);
 void paintNonClient(Wnd* w);         // into the surface, then to the screen
 void composeTop(Wnd* top, const QRegion& topRegion);  // recompose part of a top-level's screen
 void composePending(Wnd* top);       // what composeTop deferred, composed now
+// The queue is about to wait, at most msUntilWake ms (-1: it does not
+// wait): what composeTop deferred is composed now when a display frame is
+// due, or left for the queue's next wake-up when that comes soon enough.
+void flushBeforeWait(int64_t msUntilWake);
 void composeWindowArea(Wnd* w);      // the window's whole rectangle in its top-level
 void invalidateClient(Wnd* w, const QRegion& r, bool erase);
 QRegion coveredBySiblings(Wnd* w);   // client coordinates; MDI siblings above
 void exposeSiblingsBelow(Wnd* w, const QRegion& uncoveredInParent);
 bool needsPaint(Wnd* w);
-void flushWidget(Wnd* top, const QRect& topRect);
+void flushWidget(Wnd* top, const QRegion& topRegion);
 void bridgeShow(Wnd* top, bool show);
 void bridgeGeometry(Wnd* top);
 void bridgeDestroy(Wnd* top);

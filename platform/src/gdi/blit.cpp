@@ -240,13 +240,21 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     wcopy = dst->surfaceCopy;
     if (wcopy->id && wcopy->id == sbm->copiedTo && same(wcopy->from, asRect(from)) && same(wcopy->to, asRect(to)) &&
         wcopy->writes + 1 == *dst->surfaceWrites) {
+      // The runs of changed tiles come row by row, left to right, each row's
+      // of one height and apart: as they are, the rectangles of a region.
       const QPoint shift = to.topLeft() - from.topLeft();
+      std::vector<QRect> runs;
       sbm->changed.sinceWindowCopy.forEach(from, [&](const QRect& q) {
         copyRows(*dst->target, q.topLeft() + shift, sbm->image, q);
-        drawsIn(q.left() + shift.x(), q.top() + shift.y(), int64_t(q.right()) + 1 + shift.x(),
-                int64_t(q.bottom()) + 1 + shift.y());
+        runs.push_back(q.translated(shift));
       });
       sbm->changed.sinceWindowCopy.clear();
+      if (!runs.empty()) {
+        QRegion r;
+        r.setRects(runs.data(), int(runs.size()));
+        if (dst->drawn.isEmpty()) dst->drawn = r;
+        else dst->drawn += r;
+      }
       wcopy->writes = *dst->surfaceWrites;
       return TRUE;
     }

@@ -291,3 +291,65 @@ TEST(GdiWindowDC, TextInAClippedDCIsTheWholeTextInsideTheClip) {
   DeleteObject(up);
   DeleteObject(slant);
 }
+
+// A canvas copied to a window several times between two compositions of the
+// screen, with marks scattered along the same rows, taken away again, and
+// other drawing in the window between the copies: the screen shows what a
+// whole copy would, and what composing the whole frame again would show.
+TEST(GdiWindowDC, CopiesBetweenCompositionsShowAsAWholeCompositionWould) {
+  Windows w;
+  HDC screen = GetDC(nullptr);
+  Bitmap canvas(screen, 300, 200), expect(screen, 200, 150);
+  ReleaseDC(nullptr, screen);
+  auto show = [&] {  // to another place in the window than in the canvas
+    HDC dc = GetDC(w.panel);
+    BitBlt(dc, 7, 5, 190, 140, canvas.dc, 0, 0, SRCCOPY);
+    ReleaseDC(w.panel, dc);
+    BitBlt(expect.dc, 7, 5, 190, 140, canvas.dc, 0, 0, SRCCOPY);
+  };
+  // Marks in three separate runs of tiles along the same rows, and one lower down.
+  auto marks = [&](COLORREF c, int k) {
+    for (int x : {3, 70, 171}) SetPixel(canvas.dc, x + k, 21, c);
+    for (int x : {40, 41, 42, 120}) SetPixel(canvas.dc, x, 22 + k, c);
+    SetPixel(canvas.dc, 189, 139, c);
+  };
+  const COLORREF white = RGB(255, 255, 255), red = RGB(220, 0, 0);
+  const struct {
+    const char* what;
+    std::function<void()> step;
+  } steps[] = {
+      {"first copy", [&] { show(); }},
+      {"marks", [&] { marks(red, 0); show(); }},
+      {"marks moved, then taken away", [&] {
+         marks(white, 0);
+         marks(red, 2);
+         show();
+         marks(white, 2);
+         show();
+       }},
+      {"marks, a line drawn in the window, marks again", [&] {
+         marks(red, 1);
+         show();
+         for (HDC dc : {GetDC(w.panel), expect.dc}) {
+           MoveToEx(dc, 0, 21, nullptr);
+           LineTo(dc, 199, 21);
+           if (dc != expect.dc) ReleaseDC(w.panel, dc);
+         }
+         marks(white, 1);
+         marks(red, 3);
+         show();
+       }},
+      {"text over the marks", [&] {
+         TextOutA(canvas.dc, 30, 15, "Lead II", 7);
+         show();
+       }},
+      {"unchanged", [&] { show(); }},
+  };
+  for (const auto& s : steps) {
+    s.step();
+    EXPECT_EQ(layer::captureWindow(w.panel), expect.image()) << s.what;
+    const QImage shown = layer::captureWindow(w.frame);
+    layer::redrawNonClient(w.frame);  // composes the whole frame again
+    EXPECT_EQ(shown, layer::captureWindow(w.frame)) << s.what << " (whole frame)";
+  }
+}
