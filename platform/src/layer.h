@@ -41,6 +41,13 @@ template <class H> H handleMake(HKind kind, void* object) {
   return reinterpret_cast<H>(handleAlloc(kind, object));
 }
 
+// ---------------------------------------------------------------- pixel memory (core)
+// A w x h RGB32 image (contents undefined) for a drawing surface: a bitmap, a
+// window surface or a screen image. Large ones sit on huge pages where the
+// system offers them, so drawing down a column touches few page entries. A
+// null image when the memory cannot be had.
+QImage newSurfaceImage(int w, int h);
+
 // ---------------------------------------------------------------- settings (core)
 // The layer's own settings: environment variables WINLAYER_<NAME>, read only
 // by the layer. Programs read none.

@@ -162,7 +162,7 @@ void resizeSurface(Wnd* w) {
   QSize want(std::clamp(w->width(), 0, 8192), std::clamp(w->height(), 0, 8192));
   if (w->surface.size() == want) return;
   ++w->surfaceWrites;
-  QImage n(want, QImage::Format_RGB32);
+  QImage n = newSurfaceImage(want.width(), want.height());
   n.fill(backgroundOf(w));
   if (!w->surface.isNull()) copyPixels(n, w->surface, w->surface.rect() & n.rect());
   w->surface = std::move(n);
@@ -328,7 +328,7 @@ void composeNow(Wnd* top, const QRegion& r0) {
     QSize sz(std::clamp(top->width(), 0, 8192), std::clamp(top->height(), 0, 8192));
     QRegion r = r0;
     if (top->screen.size() != sz) {
-      top->screen = QImage(sz, QImage::Format_RGB32);
+      top->screen = newSurfaceImage(sz.width(), sz.height());
       top->screen.fill(Qt::white);
       r = QRegion(QRect(QPoint(0, 0), sz));
       changed.push_back(r.boundingRect());

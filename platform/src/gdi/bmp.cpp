@@ -102,7 +102,9 @@ HANDLE WINAPI LoadImageA(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT
   HBITMAP hbm = CreateBitmap(img.width(), img.height(), 1, 32, nullptr);
   Bitmap* bm = bitmapOf(hbm);
   if (!bm) return nullptr;
-  bm->image = img;
+  // Into the bitmap's own pixel memory (see newSurfaceImage).
+  const size_t rowBytes = size_t(img.width()) * 4;
+  for (int y = 0; y < img.height(); ++y) std::memcpy(bm->image.scanLine(y), img.constScanLine(y), rowBytes);
   forgetPixels(bm);
   return hbm;
 }

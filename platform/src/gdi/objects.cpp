@@ -72,7 +72,7 @@ Brush* makeBrush(int style, COLORREF color) {
 Bitmap* makeBitmap(int w, int h, bool mono) {
   if (w <= 0 || h <= 0 || w > 32767 || h > 32767 || int64_t(w) * h > (int64_t(1) << 28)) return nullptr;
   auto* bm = new Bitmap;
-  bm->image = QImage(w, h, QImage::Format_RGB32);
+  bm->image = layer::newSurfaceImage(w, h);
   if (bm->image.isNull()) {
     delete bm;
     return nullptr;
