@@ -35,9 +35,10 @@ void ChildRecordFree(HWND child);
 
 // The whole window procedure of a control panel made of its own routines:
 // creation and layout (on every size or move) with the child record above,
-// paint, WM_COMMAND and WM_HSCROLL, and the menu switch on activation.
+// paint, WM_COMMAND and WM_HSCROLL (and WM_VSCROLL when the panel has
+// vertical bars), and the menu switch on activation.
 template <void (*Create)(HWND), void (*Layout)(HWND), void (*Paint)(HWND), void (*Command)(HWND, WPARAM),
-          void (*HorizontalScroll)(WPARAM, LPARAM)>
+          void (*HorizontalScroll)(WPARAM, LPARAM), void (*VerticalScroll)(WPARAM, LPARAM) = nullptr>
 LRESULT CALLBACK PanelChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
@@ -59,6 +60,12 @@ LRESULT CALLBACK PanelChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_HSCROLL:
         HorizontalScroll(wParam, lParam);
         return 0;
+    case WM_VSCROLL:
+        if constexpr (VerticalScroll != nullptr) {
+            VerticalScroll(wParam, lParam);
+            return 0;
+        }
+        break;
     case WM_MDIACTIVATE:
         return ChildMenuSwitch(hwnd, lParam);
     case WM_DESTROY:

@@ -134,8 +134,9 @@ void Layout(HWND hwnd)
     PlaceControl(VolitionBar, w / 3, 3 * h / 4 + 9 * t / 4, 15 * w / 48, t);
 }
 
-void Command(HWND, int id)
+void Command(HWND, WPARAM wParam)
 {
+    const int id = LOWORD(wParam);
     switch (id) {
     case IdNewMuscle:
         BuildTemplates(2);
@@ -168,7 +169,7 @@ void Command(HWND, int id)
     SetFocus(Title);
 }
 
-void Scroll(LPARAM lParam, WPARAM wParam)
+void Scroll(WPARAM wParam, LPARAM lParam)
 {
     HWND bar = ScrollBarOf(lParam);
     switch (ScrollBarIdOf(lParam)) {
@@ -311,8 +312,9 @@ void SizeOthers()
             SendMessageA(w, WM_SIZE, 0, 0);
 }
 
-void Command(HWND hwnd, int id)
+void Command(HWND hwnd, WPARAM wParam)
 {
+    const int id = LOWORD(wParam);
     switch (id) {
     case IdEmgPauseBox:
         // The pause waits for the end of the second; the focus stays on the box.
@@ -351,7 +353,7 @@ void Command(HWND hwnd, int id)
         SetFocus(Title);
 }
 
-void Scroll(LPARAM lParam, WPARAM wParam)
+void Scroll(WPARAM wParam, LPARAM lParam)
 {
     HWND bar = ScrollBarOf(lParam);
     switch (ScrollBarIdOf(lParam)) {
@@ -464,8 +466,9 @@ void Layout(HWND hwnd)
     ApplyAnalysisTypeRule();
 }
 
-void Command(HWND hwnd, int id)
+void Command(HWND hwnd, WPARAM wParam)
 {
+    const int id = LOWORD(wParam);
     const int type = id - IdRasterRadio;
     if (type < 0 || type > 4)
         return;
@@ -487,7 +490,7 @@ void Paint(HWND hwnd)
     EndPaint(hwnd, &ps);
 }
 
-void Scroll(LPARAM lParam, WPARAM wParam)
+void Scroll(WPARAM wParam, LPARAM lParam)
 {
     if (ScrollBarIdOf(lParam) != IdTriggerBar)
         return;
@@ -544,59 +547,20 @@ void InsertionMoved(int p)
         InvalidateRect(w, nullptr, FALSE);
 }
 
-namespace {
-
-// The window procedure every panel shares: its own creation, layout,
-// commands, bars and outlines.
-template <void (*Create)(HWND), void (*Layout)(HWND), void (*Command)(HWND, int), void (*Scroll)(LPARAM, WPARAM),
-          void (*Paint)(HWND)>
-LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    switch (msg) {
-    case WM_CREATE:
-        ChildRecordCreate(hwnd);
-        Create(hwnd);
-        return 0;
-    case WM_SIZE:
-    case WM_MOVE:
-        ChildRecordUpdate(hwnd);
-        Layout(hwnd);
-        return 0;
-    case WM_COMMAND:
-        Command(hwnd, LOWORD(wParam));
-        return 0;
-    case WM_HSCROLL:
-    case WM_VSCROLL:
-        Scroll(lParam, wParam);
-        return 0;
-    case WM_PAINT:
-        Paint(hwnd);
-        return 0;
-    case WM_MDIACTIVATE:
-        return ChildMenuSwitch(hwnd, lParam);
-    case WM_DESTROY:
-        ChildRecordFree(hwnd);
-        break;
-    }
-    return DefMDIChildProcA(hwnd, msg, wParam, lParam);
-}
-
-}  // namespace
-
 LRESULT CALLBACK MdiMusclePhysiologyVolitionChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     using namespace physiology;
-    return PanelProc<Create, Layout, Command, Scroll, Paint>(hwnd, msg, wParam, lParam);
+    return PanelChildProc<Create, Layout, Paint, Command, Scroll, Scroll>(hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK MdiExaminerControlBoxChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     using namespace examiner;
-    return PanelProc<Create, Layout, Command, Scroll, Paint>(hwnd, msg, wParam, lParam);
+    return PanelChildProc<Create, Layout, Paint, Command, Scroll, Scroll>(hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK MdiAnalysisToolsChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     using namespace tools;
-    return PanelProc<Create, Layout, Command, Scroll, Paint>(hwnd, msg, wParam, lParam);
+    return PanelChildProc<Create, Layout, Paint, Command, Scroll, Scroll>(hwnd, msg, wParam, lParam);
 }
