@@ -36,9 +36,11 @@ void ChildRecordFree(HWND child);
 // The whole window procedure of a control panel made of its own routines:
 // creation and layout (on every size or move) with the child record above,
 // paint, WM_COMMAND and WM_HSCROLL (and WM_VSCROLL when the panel has
-// vertical bars), and the menu switch on activation.
+// vertical bars), the menu switch on activation, and the panel's own clean-up
+// (when it has one) before its record is freed.
 template <void (*Create)(HWND), void (*Layout)(HWND), void (*Paint)(HWND), void (*Command)(HWND, WPARAM),
-          void (*HorizontalScroll)(WPARAM, LPARAM), void (*VerticalScroll)(WPARAM, LPARAM) = nullptr>
+          void (*HorizontalScroll)(WPARAM, LPARAM), void (*VerticalScroll)(WPARAM, LPARAM) = nullptr,
+          void (*Destroy)(HWND) = nullptr>
 LRESULT CALLBACK PanelChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
@@ -69,6 +71,8 @@ LRESULT CALLBACK PanelChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_MDIACTIVATE:
         return ChildMenuSwitch(hwnd, lParam);
     case WM_DESTROY:
+        if constexpr (Destroy != nullptr)
+            Destroy(hwnd);
         ChildRecordFree(hwnd);
         break;
     }

@@ -163,7 +163,7 @@ void Paint(HWND hwnd)
     EndPaint(hwnd, &ps);
 }
 
-void Scroll(HWND, WPARAM wParam, LPARAM lParam)
+void Scroll(WPARAM wParam, LPARAM lParam)
 {
     const int id = ScrollBarIdOf(lParam);
     for (int i = 0; i < 8; ++i)
@@ -175,7 +175,7 @@ void Scroll(HWND, WPARAM wParam, LPARAM lParam)
 
 // Any notification of a box takes its entry; a box without one (typed
 // text) changes nothing.
-void Command(HWND, WPARAM wParam, LPARAM)
+void Command(HWND, WPARAM wParam)
 {
     const int id = LOWORD(wParam);
     if (id < IdExtFibrosis || id > IdFlxType)
@@ -371,7 +371,7 @@ void Paint(HWND hwnd)
     EndPaint(hwnd, &ps);
 }
 
-void Scroll(HWND, WPARAM wParam, LPARAM lParam)
+void Scroll(WPARAM wParam, LPARAM lParam)
 {
     // The bar is known by its window: the CNS->Extensor bar shares its id
     // with the port box.
@@ -444,7 +444,7 @@ Selection SelectPort(HWND panel)
     return Selection::Opened;
 }
 
-void Command(HWND hwnd, WPARAM wParam, LPARAM)
+void Command(HWND hwnd, WPARAM wParam)
 {
     const int id = LOWORD(wParam);
     bool moveFocus = true;
@@ -487,62 +487,18 @@ void Destroy(HWND)
 }
 }  // namespace volition
 
-// The procedure of both panels.
-struct PanelHandlers {
-    void (*create)(HWND);
-    void (*layout)(HWND);
-    void (*command)(HWND, WPARAM, LPARAM);
-    void (*scroll)(HWND, WPARAM, LPARAM);
-    void (*paint)(HWND);
-    void (*destroy)(HWND);
-};
-
-LRESULT PanelProc(const PanelHandlers& h, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    switch (msg) {
-    case WM_CREATE:
-        ChildRecordCreate(hwnd);
-        h.create(hwnd);
-        return 0;
-    case WM_SIZE:
-    case WM_MOVE:
-        ChildRecordUpdate(hwnd);
-        h.layout(hwnd);
-        return 0;
-    case WM_PAINT:
-        h.paint(hwnd);
-        return 0;
-    case WM_COMMAND:
-        h.command(hwnd, wParam, lParam);
-        return 0;
-    case WM_HSCROLL:
-        h.scroll(hwnd, wParam, lParam);
-        return 0;
-    case WM_MDIACTIVATE:
-        return ChildMenuSwitch(hwnd, lParam);
-    case WM_DESTROY:
-        if (h.destroy)
-            h.destroy(hwnd);
-        ChildRecordFree(hwnd);
-        break;
-    }
-    return DefMDIChildProcA(hwnd, msg, wParam, lParam);
-}
-
 }  // namespace
 
-void PortSelection(HWND panel) { volition::Command(panel, MAKEWPARAM(IdPortCombo, 0), 0); }
+void PortSelection(HWND panel) { volition::Command(panel, MAKEWPARAM(IdPortCombo, 0)); }
 
 LRESULT CALLBACK MdiNeuralPropertiesChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    static const PanelHandlers handlers = {&physiology::Create, &physiology::Layout, &physiology::Command,
-                                           &physiology::Scroll, &physiology::Paint,  nullptr};
-    return PanelProc(handlers, hwnd, msg, wParam, lParam);
+    using namespace physiology;
+    return PanelChildProc<Create, Layout, Paint, Command, Scroll>(hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK MdiSubjectExaminerVolitionChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    static const PanelHandlers handlers = {&volition::Create, &volition::Layout, &volition::Command,
-                                           &volition::Scroll, &volition::Paint,  &volition::Destroy};
-    return PanelProc(handlers, hwnd, msg, wParam, lParam);
+    using namespace volition;
+    return PanelChildProc<Create, Layout, Paint, Command, Scroll, nullptr, Destroy>(hwnd, msg, wParam, lParam);
 }
