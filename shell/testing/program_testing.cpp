@@ -109,14 +109,25 @@ void SetClientSize(HWND window, int w, int h)
     driver::pump();
 }
 
-RECT PlacedRect(HWND child)
+RECT RectInParent(HWND child)
 {
     return driver::onUi<RECT>([child] {
         RECT r;
         GetWindowRect(child, &r);
         MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
-        return RECT{r.left, r.top, r.right - r.left, r.bottom - r.top};
+        return r;
     });
+}
+
+RECT PlacedRect(HWND child)
+{
+    const RECT r = RectInParent(child);
+    return RECT{r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+void SaveWindowPicture(HWND window, const char* name)
+{
+    driver::savePng(window, std::string(::testing::TempDir()) + name + ".png");
 }
 
 QImage ClientImage(HWND window)

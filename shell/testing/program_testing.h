@@ -53,9 +53,14 @@ int ScrollPosition(HWND bar);
 // Sizes a window so that its client area is w × h, its top-left corner at
 // (0, 0) of its parent, and lets the layer deliver what follows.
 void SetClientSize(HWND window, int w, int h);
+// A child window's rectangle in its parent's client area.
+RECT RectInParent(HWND child);
 // A child window's place in its parent's client area: x, y in left and
 // top, width and height in right and bottom.
 RECT PlacedRect(HWND child);
+// The window as shown, saved as <name>.png in the test's temporary folder
+// (to look at after a run).
+void SaveWindowPicture(HWND window, const char* name);
 // A pixel of the window's client area as shown on the screen.
 COLORREF ClientPixel(HWND window, int x, int y);
 // The whole client area as shown on the screen (32-bit RGB).

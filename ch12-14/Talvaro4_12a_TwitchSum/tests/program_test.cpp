@@ -24,21 +24,6 @@ HWND TypeControl(int id) { return progtest::Control(Child(0), id); }
 HWND ExperimentControl(int id) { return progtest::Control(Child(1), id); }
 std::string Text(HWND const& readout) { return driver::textOf(Ui(readout)); }
 
-RECT RectInClient(HWND child)
-{
-    return driver::onUi<RECT>([child] {
-        RECT r;
-        GetWindowRect(child, &r);
-        MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
-        return r;
-    });
-}
-
-void SavePictures(const char* name)
-{
-    driver::savePng(Ui(FrameWindow), std::string(::testing::TempDir()) + name + ".png");
-}
-
 }  // namespace
 
 TEST(MuscleProgram, MissingFileStartShowsTheDefaultsRunsCleanAndSavesNineZeros)
@@ -76,7 +61,7 @@ TEST(MuscleProgram, MissingFileStartShowsTheDefaultsRunsCleanAndSavesNineZeros)
 
         // The start tiling puts 1, 3, 5 above 2, 4, 6.
         for (int column = 0; column < 3; ++column) {
-            const RECT top = RectInClient(Child(2 * column)), bottom = RectInClient(Child(2 * column + 1));
+            const RECT top = progtest::RectInParent(Child(2 * column)), bottom = progtest::RectInParent(Child(2 * column + 1));
             EXPECT_LT(top.top, bottom.top) << column;
             EXPECT_EQ(top.left, bottom.left) << column;
         }
@@ -85,7 +70,7 @@ TEST(MuscleProgram, MissingFileStartShowsTheDefaultsRunsCleanAndSavesNineZeros)
         EXPECT_EQ(Ui(MuscleLength), 0.0);
         for (int k = 0; k < BlockLength; ++k)
             EXPECT_EQ(Ui(ForceBlock[k]), 0.0);
-        SavePictures("twitchsum_start");
+        progtest::SaveWindowPicture(Ui(FrameWindow), "twitchsum_start");
 
         driver::clearModalLog();
         progtest::Command(Ui(FrameWindow), 132);
@@ -161,7 +146,7 @@ TEST(MuscleProgram, FrameMoveAndTileGiveTheThreeByTwoGrid)
         const int W = client.right, H = client.bottom;
         const int xs[3] = {0, W / 3, (2 * W) / 3};
         for (int i = 0; i < 6; ++i) {
-            const RECT r = RectInClient(Child(i));
+            const RECT r = progtest::RectInParent(Child(i));
             EXPECT_EQ(r.left, xs[i / 2]) << i;
             EXPECT_EQ(r.top, (i % 2) * (H / 2)) << i;
             EXPECT_EQ(r.right - r.left, W / 3) << i;
@@ -170,7 +155,7 @@ TEST(MuscleProgram, FrameMoveAndTileGiveTheThreeByTwoGrid)
         driver::runTicks(3);
         progtest::Command(Ui(FrameWindow), 4011);
         driver::runTicks(2);
-        SavePictures("twitchsum_tiled");
+        progtest::SaveWindowPicture(Ui(FrameWindow), "twitchsum_tiled");
     });
 }
 
@@ -294,7 +279,7 @@ TEST(MuscleProgram, IsotonicLoadOnThePanelSettlesTheLengthAndIsometricKeepsIt)
         progtest::ClickCentre(ExperimentControl(IdStimulate));
         driver::runTicks(3);
         EXPECT_NEAR(Ui(MuscleLength), 45.0, 0.5);
-        SavePictures("twitchsum_isotonic");
+        progtest::SaveWindowPicture(Ui(FrameWindow), "twitchsum_isotonic");
         progtest::ClickCentre(ExperimentControl(IdIsometric));
         const double settled = Ui(MuscleLength);
         driver::runTicks(2);

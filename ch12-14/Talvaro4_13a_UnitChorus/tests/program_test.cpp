@@ -49,11 +49,6 @@ void SetFailure(const char* value)
     });
 }
 
-void SaveFrame(const char* name)
-{
-    driver::savePng(Ui(FrameWindow), std::string(::testing::TempDir()) + name + ".png");
-}
-
 std::string Lines(const int (&v)[19])
 {
     std::string s;
@@ -125,7 +120,7 @@ TEST(EmgProgram, MissingFileStartsMyopathicWithTheNeedleAndShowsTheFirstSecondAt
         });
         EXPECT_GT(energy, 0.0);
         driver::runTicks(8);
-        SaveFrame("unitchorus_start");
+        progtest::SaveWindowPicture(Ui(FrameWindow), "unitchorus_start");
 
         driver::clearModalLog();
         progtest::Command(Ui(FrameWindow), 132);
@@ -399,7 +394,7 @@ TEST(EmgProgram, SurfaceElectrodesMoveTheAnalysisOffTheNeedleOnlyKindsAndGreyThe
         EXPECT_TRUE(progtest::Enabled(ControlOf(6, IdSpanBar)));
         driver::runTicks(8);
         EXPECT_EQ(driver::textOf(ChildN(6)), "6. Cross-correlation of 2 EMG");
-        SaveFrame("unitchorus_surface");
+        progtest::SaveWindowPicture(Ui(FrameWindow), "unitchorus_surface");
 
         // Back to the needle: the cross-correlation becomes the spectrum.
         progtest::ClickCentre(ControlOf(2, IdNeedle));
@@ -469,7 +464,7 @@ TEST(EmgProgram, PhysiologyBarsSetLevelsAndTheForceReadout)
         progtest::ClickCentre(ControlOf(1, IdNewMuscle));
         EXPECT_EQ(driver::textOf(progtest::Focus()), "VOLITION");
         driver::runTicks(4);
-        SaveFrame("unitchorus_full_effort");
+        progtest::SaveWindowPicture(Ui(FrameWindow), "unitchorus_full_effort");
     });
 }
 
@@ -488,7 +483,7 @@ TEST(EmgProgram, TheTurnsDisplayCountsEveryPaintAndItsTitleFollowsTheCount)
         driver::keyPress(VK_SPACE);
         driver::onUi([] { InvalidateRect(Child(4), nullptr, FALSE); });
         driver::pump();
-        SaveFrame("unitchorus_turns");
+        progtest::SaveWindowPicture(Ui(FrameWindow), "unitchorus_turns");
     });
 }
 

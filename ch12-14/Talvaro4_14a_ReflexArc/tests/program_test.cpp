@@ -43,21 +43,6 @@ HWND ExtensorDriveBar()
     return nullptr;
 }
 
-RECT RectInClient(HWND child)
-{
-    return driver::onUi<RECT>([child] {
-        RECT r;
-        GetWindowRect(child, &r);
-        MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
-        return r;
-    });
-}
-
-void SavePicture(const char* name)
-{
-    driver::savePng(Ui(FrameWindow), std::string(::testing::TempDir()) + name + ".png");
-}
-
 // A combo box notification as the box sends it to its panel.
 void ComboNotify(HWND combo, int code)
 {
@@ -115,7 +100,7 @@ TEST(ReflexProgram, MissingFileStartShowsTheDefaultsTilesAndSavesThemUnchanged)
 
         // The start tiling puts 1, 3, 5 above 2, 4, 6.
         for (int column = 0; column < 3; ++column) {
-            const RECT top = RectInClient(Child(2 * column)), bottom = RectInClient(Child(2 * column + 1));
+            const RECT top = progtest::RectInParent(Child(2 * column)), bottom = progtest::RectInParent(Child(2 * column + 1));
             EXPECT_LT(top.top, bottom.top) << column;
             EXPECT_EQ(top.left, bottom.left) << column;
         }
@@ -160,7 +145,7 @@ TEST(ReflexProgram, MissingFileStartShowsTheDefaultsTilesAndSavesThemUnchanged)
         driver::runTicks(5);
         EXPECT_GE(Ui(JointAngle), 0.14);
         EXPECT_LE(Ui(JointAngle), 3.0);
-        SavePicture("reflexarc_start");
+        progtest::SaveWindowPicture(Ui(FrameWindow), "reflexarc_start");
 
         // No picture in this folder: one "Image Error" box, and the cartoon stays white.
         const auto start = driver::modalLog();
@@ -250,7 +235,7 @@ TEST(ReflexProgram, FrameMoveAndTileGiveTheThreeByTwoGrid)
             const int W = client.right, H = client.bottom;
             const int xs[3] = {0, W / 3, (2 * W) / 3};
             for (int i = 0; i < 6; ++i) {
-                const RECT r = RectInClient(Child(i));
+                const RECT r = progtest::RectInParent(Child(i));
                 EXPECT_EQ(r.left, xs[i / 2]) << i;
                 EXPECT_EQ(r.top, (i % 2) * (H / 2)) << i;
                 EXPECT_EQ(r.right - r.left, W / 3) << i;
@@ -260,7 +245,7 @@ TEST(ReflexProgram, FrameMoveAndTileGiveTheThreeByTwoGrid)
             progtest::Command(Ui(FrameWindow), 4011);
         }
         driver::runTicks(2);
-        SavePicture("reflexarc_tiled");
+        progtest::SaveWindowPicture(Ui(FrameWindow), "reflexarc_tiled");
     });
 }
 
@@ -392,7 +377,7 @@ TEST(ReflexProgram, EmgBoxTakesTheFocusToItsWindowAndResizingResetsOnlyTheFlexor
             EXPECT_EQ(Ui(RasterPoints[0][i].y), Ui(RasterBaseline[0])) << i;
         }
         driver::runTicks(2);
-        SavePicture("reflexarc_emg");
+        progtest::SaveWindowPicture(Ui(FrameWindow), "reflexarc_emg");
     });
 }
 
