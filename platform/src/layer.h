@@ -176,7 +176,6 @@ struct Surface {
 bool windowSurface(HWND hwnd, Surface* out);
 // After drawing into a window's surface (client coordinates): push the pixels
 // to the screen at once, without the event loop (GetDC drawing in busy polls).
-void surfaceChanged(HWND hwnd, const RECT& clientRect);
 void surfaceChanged(HWND hwnd, const QRegion& clientRegion);
 // Non-client parts changed (caption text, activation, scroll bars): redraw them
 // without touching the client.

@@ -502,15 +502,6 @@ bool windowSurface(HWND hwnd, Surface* out) {
   return true;
 }
 
-void surfaceChanged(HWND hwnd, const RECT& rc) {
-  Wnd* w = wnd(hwnd);
-  if (!w) return;
-  QRect in = core::rectInTop(w);
-  QRect r(in.left() + w->client.left + rc.left, in.top() + w->client.top + rc.top, rc.right - rc.left,
-          rc.bottom - rc.top);
-  core::composeTop(core::topOf(w), QRegion(r & in));
-}
-
 void surfaceChanged(HWND hwnd, const QRegion& rgn) {
   Wnd* w = wnd(hwnd);
   if (!w) return;
