@@ -8,7 +8,9 @@
 #include <windows.h>
 #include <windowsx.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,6 +49,51 @@ template <class H> H handleMake(HKind kind, void* object) {
 // system offers them, so drawing down a column touches few page entries. A
 // null image when the memory cannot be had.
 QImage newSurfaceImage(int w, int h);
+
+// Work on a rectangle of such an image goes row after row, and a tile or a
+// run a few rows high steps a whole image row each time, which the
+// processor's own prefetching does not foresee: unasked, every row waits for
+// memory in turn. These ask for the rows kRowsAhead ahead of the one in hand
+// (at most kAheadBytes of each; a longer row streams by itself).
+constexpr int kRowsAhead = 8;
+constexpr size_t kAheadBytes = 512;
+
+// One cache line. (A plain __builtin_prefetch in a loop of its own is
+// taken away by the optimiser as a loop without effects.)
+inline void prefetchLine(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p);
+#endif
+}
+
+inline void prefetchForRead(const void* row, size_t bytes) {
+  const char* p = static_cast<const char*>(row);
+  bytes = bytes < kAheadBytes ? bytes : kAheadBytes;
+  for (size_t i = 0; i < bytes; i += 64) prefetchLine(p + i);
+  if (bytes) prefetchLine(p + bytes - 1);
+}
+
+// (x86 has no separate hint for a line about to be written.)
+inline void prefetchForWrite(void* row, size_t bytes) { prefetchForRead(row, bytes); }
+
+// `rows` rows of `bytes` bytes from src to dst, each advancing by its own
+// bytes per line.
+inline void copyImageRows(unsigned char* dst, ptrdiff_t dbpl, const unsigned char* src, ptrdiff_t sbpl, int rows,
+                          size_t bytes) {
+  for (int y = 0; y < rows && y < kRowsAhead; ++y) {
+    prefetchForRead(src + y * sbpl, bytes);
+    prefetchForWrite(dst + y * dbpl, bytes);
+  }
+  for (int y = 0; y < rows; ++y) {
+    if (y + kRowsAhead < rows) {
+      prefetchForRead(src + (y + kRowsAhead) * sbpl, bytes);
+      prefetchForWrite(dst + (y + kRowsAhead) * dbpl, bytes);
+    }
+    std::memcpy(dst + y * dbpl, src + y * sbpl, bytes);
+  }
+}
 
 // ---------------------------------------------------------------- settings (core)
 // The layer's own settings: environment variables WINLAYER_<NAME>, read only

@@ -115,8 +115,9 @@ class TopWidget : public QWidget {
     const qsizetype dbpl = img->bytesPerLine(), sbpl = screen.bytesPerLine();
     for (const QRect& r0 : region) {
       QRect r = r0 & screen.rect() & img->rect();
-      for (int y = r.top(); y <= r.bottom(); ++y)
-        std::memcpy(dbits + y * dbpl + r.left() * 4, sbits + y * sbpl + r.left() * 4, size_t(r.width()) * 4);
+      if (!r.isEmpty())
+        copyImageRows(dbits + r.top() * dbpl + r.left() * 4, dbpl, sbits + r.top() * sbpl + r.left() * 4, sbpl,
+                      r.height(), size_t(r.width()) * 4);
     }
     return true;
   }

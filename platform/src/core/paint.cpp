@@ -43,8 +43,7 @@ void copyRect(QImage& dst, QPoint to, const QImage& src, const QRect& from) {
   uchar* dbits = const_cast<uchar*>(dst.constBits());
   const uchar* sbits = src.constBits();
   qsizetype dbpl = dst.bytesPerLine(), sbpl = src.bytesPerLine();
-  for (int y = 0; y < c.height(); ++y)
-    std::memcpy(dbits + (d.y() + y) * dbpl + d.x() * 4, sbits + (c.top() + y) * sbpl + c.left() * 4,
+  copyImageRows(dbits + d.y() * dbpl + d.x() * 4, dbpl, sbits + c.top() * sbpl + c.left() * 4, sbpl, c.height(),
                 size_t(c.width()) * 4);
 }
 
@@ -63,7 +62,13 @@ QRect copyChanged(QImage& dst, QPoint to, const QImage& src, const QRect& from) 
   const int n = c.width();
   constexpr int kBlock = 64;  // pixels compared at a time
   int x0 = INT32_MAX, x1 = -1, y0 = INT32_MAX, y1 = -1;
+  auto ahead = [&](int y) {
+    prefetchForRead(sbits + (c.top() + y) * sbpl + c.left() * 4, size_t(n) * 4);
+    prefetchForWrite(dbits + (d.y() + y) * dbpl + d.x() * 4, size_t(n) * 4);
+  };
+  for (int y = 0; y < c.height() && y < kRowsAhead; ++y) ahead(y);
   for (int y = 0; y < c.height(); ++y) {
+    if (y + kRowsAhead < c.height()) ahead(y + kRowsAhead);
     auto* dr = reinterpret_cast<uint32_t*>(dbits + (d.y() + y) * dbpl) + d.x();
     auto* sr = reinterpret_cast<const uint32_t*>(sbits + (c.top() + y) * sbpl) + c.left();
     int first = 0;

@@ -43,9 +43,8 @@ void copyRows(QImage& dst, QPoint to, const QImage& src, const QRect& from) {
   uchar* d = dst.bits();
   const uchar* sp = src.constBits();
   const qsizetype dbpl = dst.bytesPerLine(), sbpl = src.bytesPerLine();
-  for (int y = 0; y < from.height(); ++y)
-    std::memcpy(d + (to.y() + y) * dbpl + to.x() * 4, sp + (from.top() + y) * sbpl + from.left() * 4,
-                size_t(from.width()) * 4);
+  layer::copyImageRows(d + to.y() * dbpl + to.x() * 4, dbpl, sp + from.top() * sbpl + from.left() * 4, sbpl,
+                       from.height(), size_t(from.width()) * 4);
 }
 
 bool usesSource(DWORD rop) { return (((rop >> 2) ^ rop) & 0x330000u) != 0; }
@@ -368,7 +367,17 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
         narrow = false;
       }
     if (fMax < 0) continue;
+    // (The source rows and destination rows of each row, asked for ahead.)
+    auto ahead = [&](int64_t y) {
+      const Span& rs = rows[size_t(y - cy0)];
+      if (rs.lo > rs.hi) return;
+      layer::prefetchForWrite(dbits + y * dbpl + x0 * 4, size_t(x1 - x0) * 4);
+      for (int sy = rs.lo; sy <= rs.hi; ++sy)
+        layer::prefetchForRead(srcRow(sy) + fMin, size_t(fMax - fMin + 1) * 4);
+    };
+    for (int64_t y = y0; y < y1 && y < y0 + layer::kRowsAhead; ++y) ahead(y);
     for (int64_t y = y0; y < y1; ++y) {
+      if (y + layer::kRowsAhead < y1) ahead(y + layer::kRowsAhead);
       const Span& rs = rows[size_t(y - cy0)];
       if (rs.lo > rs.hi) continue;
       auto* drow = reinterpret_cast<uint32_t*>(dbits + y * dbpl);
