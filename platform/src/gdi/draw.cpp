@@ -132,7 +132,16 @@ bool patternOn(const Ink& ink, int64_t step) {
 }
 
 // floor(a / b) and ceil(a / b) for b > 0, kept inside the int64 range.
+// (Nearly always a fits in 64 bits, where the division is a single
+// instruction rather than a call.)
 int64_t floorDiv(__int128 a, int64_t b) {
+  constexpr int64_t kHalf = int64_t(1) << 62;
+  if (a > -kHalf && a < kHalf) {
+    const int64_t x = int64_t(a);
+    int64_t q = x / b;
+    if (x % b != 0 && x < 0) --q;
+    return q;  // |q| <= |x| < 2^62
+  }
   __int128 q = a / b;
   if (a % b != 0 && a < 0) --q;
   const __int128 lim = __int128(1) << 62;
@@ -187,8 +196,14 @@ void segment(DC* dc, uint32_t* bits, ptrdiff_t stride, int64_t x0, int64_t y0, i
     if (first > last) continue;
     // Incremental from the first visible step.
     __int128 num0 = __int128(2) * first * m + n;
-    int64_t r = int64_t(num0 / (2 * n));
-    int64_t num = int64_t(num0 % (2 * n));
+    int64_t r, num;
+    if (num0 < (__int128(1) << 62)) {  // num0 >= n > 0
+      r = int64_t(num0) / (2 * n);
+      num = int64_t(num0) % (2 * n);
+    } else {
+      r = int64_t(num0 / (2 * n));
+      num = int64_t(num0 % (2 * n));
+    }
     int64_t a = a0 + sa * first, b = b0 + sb * r;
     int64_t x = xmajor ? a : b, y = xmajor ? b : a;
     uint32_t* p = bits + y * stride + x;
