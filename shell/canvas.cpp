@@ -130,17 +130,21 @@ HDC PictureOverlay(PictureBackdrop& b)
 
 void PicturePaint(HWND hwnd, PictureBackdrop& b, bool withOverlay)
 {
-    if (b.composeDC) {
+    if (b.composeDC)
         StretchBlt(b.composeDC, 0, 0, b.composeWidth, b.composeHeight, b.pictureDC, 0, 0, b.pictureWidth,
                    b.pictureHeight, SRCCOPY);
-        if (withOverlay && b.overlayDC)
-            StretchBlt(b.composeDC, 0, 0, b.composeWidth, b.composeHeight, b.overlayDC, 0, 0,
-                       b.pictureWidth, b.pictureHeight, SRCAND);
-    }
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    if (b.composeDC)
+    if (b.composeDC) {
+        // The scaled picture, then the marks ANDed onto the window itself: the
+        // window shows what ANDing them into the scaled picture first would,
+        // and the compose bitmap keeps the plain picture, so a repaint puts
+        // back only where the last marks were.
         BitBlt(dc, 0, 0, b.clientWidth, b.clientHeight, b.composeDC, 0, 0, SRCCOPY);
+        if (withOverlay && b.overlayDC)
+            StretchBlt(dc, 0, 0, b.composeWidth, b.composeHeight, b.overlayDC, 0, 0, b.pictureWidth,
+                       b.pictureHeight, SRCAND);
+    }
     EndPaint(hwnd, &ps);
 }
 

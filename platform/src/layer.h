@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QFont;
 class QImage;
@@ -49,6 +50,10 @@ template <class H> H handleMake(HKind kind, void* object) {
 // system offers them, so drawing down a column touches few page entries. A
 // null image when the memory cannot be had.
 QImage newSurfaceImage(int w, int h);
+
+// The union of many rectangles, merged in pairs: adding them one at a time
+// to a growing region costs the square of their number.
+QRegion unionOf(const std::vector<QRect>& rects);
 
 // Work on a rectangle of such an image goes row after row, and a tile or a
 // run a few rows high steps a whole image row each time, which the
@@ -208,10 +213,14 @@ QImage captureWindow(HWND hwnd);
 // A bitmap copied whole into a window's surface, as the GDI area recorded
 // it; the window manager keeps it with the surface and counts every write to
 // the surface, so that a later write shows the copy is no longer all there.
+// Writes that say where they drew are noted: while every write since the
+// copy did, the copy is all there outside those places.
 struct WindowCopy {
   uint64_t id = 0;      // names the copy (0: none)
   RECT from{}, to{};    // the bitmap's rectangle and where it went in the surface
   uint64_t writes = 0;  // the surface's write count just after the copy
+  std::vector<RECT> since;  // where later writes drew (surface coordinates)
+  uint64_t noted = 0;       // the write count up to which all are in `since` (0: a write did not say)
 };
 struct Surface {
   QImage* image = nullptr;

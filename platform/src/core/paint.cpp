@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <strings.h>
 
@@ -307,19 +308,6 @@ void drawTree(QImage& screen, Wnd* w, QPoint origin, const QRegion& area, std::v
       changed->push_back(c);
 }
 
-// The union of many rectangles, merged in pairs: adding them one at a time
-// to a growing region costs the square of their number.
-QRegion unionOf(const std::vector<QRect>& rects) {
-  std::vector<QRegion> parts(rects.begin(), rects.end());
-  while (parts.size() > 1) {
-    size_t n = 0;
-    for (size_t i = 0; i + 1 < parts.size(); i += 2) parts[n++] = parts[i] | parts[i + 1];
-    if (parts.size() % 2) parts[n++] = std::move(parts.back());
-    parts.resize(n);
-  }
-  return parts.empty() ? QRegion() : std::move(parts[0]);
-}
-
 }  // namespace
 
 namespace {
@@ -391,6 +379,60 @@ void scheduleFlush() {
 }  // namespace
 
 int64_t msSinceQtEvents();
+
+}  // namespace core
+
+// Swept band by band: between two consecutive top or bottom edges the
+// rectangles crossing the band give its spans, merged where they overlap or
+// touch, and a band with the spans of the one above continues it. The
+// result is already in the banded form a region keeps.
+QRegion unionOf(const std::vector<QRect>& rects) {
+  std::vector<QRect> in;
+  in.reserve(rects.size());
+  for (const QRect& r : rects)
+    if (!r.isEmpty()) in.push_back(r.normalized());
+  if (in.size() <= 1) return in.empty() ? QRegion() : QRegion(in[0]);
+  std::sort(in.begin(), in.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+  std::vector<int> edges;
+  edges.reserve(2 * in.size());
+  for (const QRect& r : in) edges.push_back(r.top()), edges.push_back(r.bottom() + 1);
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<size_t> active;
+  std::vector<std::pair<int, int>> spans, above;  // [left, right) of the band, and of the band above
+  std::vector<QRect> out;
+  size_t next = 0, aboveFirst = 0;
+  int aboveEnd = INT_MIN;  // the row after the band above
+  for (size_t i = 0; i + 1 < edges.size(); ++i) {
+    const int y0 = edges[i], y1 = edges[i + 1];
+    while (next < in.size() && in[next].top() <= y0) active.push_back(next++);
+    active.erase(std::remove_if(active.begin(), active.end(), [&](size_t k) { return in[k].bottom() < y0; }),
+                 active.end());
+    if (active.empty()) continue;
+    spans.clear();
+    for (size_t k : active) spans.emplace_back(in[k].left(), in[k].right() + 1);
+    std::sort(spans.begin(), spans.end());
+    size_t n = 0;
+    for (const auto& s : spans) {
+      if (n > 0 && s.first <= spans[n - 1].second) spans[n - 1].second = std::max(spans[n - 1].second, s.second);
+      else spans[n++] = s;
+    }
+    spans.resize(n);
+    if (aboveEnd == y0 && spans == above) {
+      for (size_t k = aboveFirst; k < out.size(); ++k) out[k].setBottom(y1 - 1);
+    } else {
+      aboveFirst = out.size();
+      for (const auto& s : spans) out.emplace_back(s.first, y0, s.second - s.first, y1 - y0);
+      above.swap(spans);
+    }
+    aboveEnd = y1;
+  }
+  QRegion r;
+  r.setRects(out.data(), int(out.size()));
+  return r;
+}
+
+namespace core {
 
 void composeTop(Wnd* top, const QRegion& r) {
   if (!alive(top) || top->parent) return;

@@ -237,8 +237,9 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
   if (sbm && !dst->memory && dst->surfaceCopy && dst->surfaceWrites && code == 0xCC && whole && wd == ws &&
       hd == hs && !mx && !my && !from.isEmpty()) {
     wcopy = dst->surfaceCopy;
+    // (Every write since the copy said where it drew, this one aside.)
     if (wcopy->id && wcopy->id == sbm->copiedTo && same(wcopy->from, asRect(from)) && same(wcopy->to, asRect(to)) &&
-        wcopy->writes + 1 == *dst->surfaceWrites) {
+        wcopy->noted && wcopy->noted + 1 == *dst->surfaceWrites) {
       // The runs of changed tiles come row by row, left to right, each row's
       // of one height and apart: as they are, the rectangles of a region.
       const QPoint shift = to.topLeft() - from.topLeft();
@@ -248,13 +249,22 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
         runs.push_back(q.translated(shift));
       });
       sbm->changed.sinceWindowCopy.clear();
-      if (!runs.empty()) {
-        QRegion r;
-        r.setRects(runs.data(), int(runs.size()));
+      QRegion r;
+      if (!runs.empty()) r.setRects(runs.data(), int(runs.size()));
+      // Where the window was drawn in since, the copy is put back.
+      std::vector<QRect> back;
+      for (const RECT& d : wcopy->since)
+        if (QRect q = QRect(QPoint(d.left, d.top), QPoint(d.right - 1, d.bottom - 1)) & to; !q.isEmpty()) {
+          copyRows(*dst->target, q.topLeft(), sbm->image, q.translated(-shift));
+          back.push_back(q);
+        }
+      if (!back.empty()) r += layer::unionOf(back);
+      if (!r.isEmpty()) {
         if (dst->drawn.isEmpty()) dst->drawn = r;
         else dst->drawn += r;
       }
-      wcopy->writes = *dst->surfaceWrites;
+      wcopy->writes = wcopy->noted = *dst->surfaceWrites;
+      wcopy->since.clear();
       return TRUE;
     }
   }
@@ -299,7 +309,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     });
     if (areas.empty() && !update) return TRUE;
   }
-  for (const QRect& a : areas) drawsIn(a.left(), a.top(), int64_t(a.right()) + 1, int64_t(a.bottom()) + 1);
+  noteDrawnAreas(dst, areas);
 
   // The source as pixels: when it is the destination's own image, a copy of
   // the part that is read, with the maps moved into the copy.
@@ -471,7 +481,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     }
   }
   if (wcopy) {
-    *wcopy = layer::WindowCopy{nextSerial(), asRect(from), asRect(to), *dst->surfaceWrites};
+    *wcopy = layer::WindowCopy{nextSerial(), asRect(from), asRect(to), *dst->surfaceWrites, {}, *dst->surfaceWrites};
     sbm->copiedTo = wcopy->id;
     sbm->changed.sinceWindowCopy.clear();
   }

@@ -328,6 +328,8 @@ bool prepareSource(DC* dc);
 // (any number of times after it) says where the drawing goes.
 bool beginDraw(DC* dc);
 void noteDrawn(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b);
+// noteDrawn for many areas at once, in image coordinates.
+void noteDrawnAreas(DC* dc, const std::vector<QRect>& areas);
 Bitmap* targetBitmap(DC* dc);  // the memory DC's bitmap, when its pixels can be tracked
 void closePainter(DC* dc);
 extern COLORREF (*sysColorHook)(int);

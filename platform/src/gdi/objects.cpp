@@ -553,19 +553,72 @@ bool beginDraw(DC* dc) {
   return true;
 }
 
-void noteDrawn(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b) {
-  if (dc->memory) {
-    if (Bitmap* bm = targetBitmap(dc)) markDrawn(bm, l, t, r, b);
-    else if (Bitmap* any = bitmapOf(dc->st.bitmap)) forgetPixels(any);
-    return;
-  }
+namespace {
+
+// [l, r) x [t, b) of a window DC (DC coordinates) in its surface, within the client.
+QRect windowArea(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b) {
   const int64_t ox = dc->origin.x(), oy = dc->origin.y();
   const QRect& bd = dc->bounds;
   l = std::clamp<int64_t>(l + ox, bd.left(), int64_t(bd.right()) + 1);
   r = std::clamp<int64_t>(r + ox, bd.left(), int64_t(bd.right()) + 1);
   t = std::clamp<int64_t>(t + oy, bd.top(), int64_t(bd.bottom()) + 1);
   b = std::clamp<int64_t>(b + oy, bd.top(), int64_t(bd.bottom()) + 1);
-  if (l < r && t < b) dc->drawn += QRect(int(l), int(t), int(r - l), int(b - t));
+  return l < r && t < b ? QRect(int(l), int(t), int(r - l), int(b - t)) : QRect();
+}
+
+// A write into a window's surface that says where it drew (surface
+// coordinates), for the bitmap copied whole into the surface before: while
+// every write since the copy says where, the next copy of that bitmap need
+// only put back those places. A write that does not say (the write count
+// moves on past it) ends that, as do too many places.
+constexpr size_t kMaxNotedWrites = 4096;
+void noteWindowWrite(DC* dc, const QRect& q) {
+  layer::WindowCopy* c = dc->surfaceCopy;
+  if (!c || !c->id || !c->noted || !dc->surfaceWrites) return;
+  const uint64_t w = *dc->surfaceWrites;
+  if ((c->noted == w || c->noted + 1 == w) && c->since.size() < kMaxNotedWrites) {
+    c->since.push_back(RECT{q.left(), q.top(), q.right() + 1, q.bottom() + 1});
+    c->noted = w;
+  } else {
+    c->noted = 0;
+    c->since.clear();
+  }
+}
+
+}  // namespace
+
+void noteDrawn(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b) {
+  if (dc->memory) {
+    if (Bitmap* bm = targetBitmap(dc)) markDrawn(bm, l, t, r, b);
+    else if (Bitmap* any = bitmapOf(dc->st.bitmap)) forgetPixels(any);
+    return;
+  }
+  if (QRect q = windowArea(dc, l, t, r, b); !q.isEmpty()) {
+    noteWindowWrite(dc, q);
+    dc->drawn += q;
+  }
+}
+
+void noteDrawnAreas(DC* dc, const std::vector<QRect>& areas) {
+  const QPoint o = dc->origin;
+  if (dc->memory) {
+    for (const QRect& a : areas)
+      noteDrawn(dc, int64_t(a.left()) - o.x(), int64_t(a.top()) - o.y(), int64_t(a.right()) + 1 - o.x(),
+                int64_t(a.bottom()) + 1 - o.y());
+    return;
+  }
+  std::vector<QRect> in;
+  in.reserve(areas.size());
+  for (const QRect& a : areas)
+    if (QRect q = windowArea(dc, int64_t(a.left()) - o.x(), int64_t(a.top()) - o.y(), int64_t(a.right()) + 1 - o.x(),
+                             int64_t(a.bottom()) + 1 - o.y());
+        !q.isEmpty()) {
+      noteWindowWrite(dc, q);
+      in.push_back(q);
+    }
+  if (in.empty()) return;
+  if (dc->drawn.isEmpty()) dc->drawn = layer::unionOf(in);
+  else dc->drawn += layer::unionOf(in);
 }
 
 bool prepareArea(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b) {

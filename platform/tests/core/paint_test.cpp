@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegion>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -325,4 +329,45 @@ TEST(Paint, ControlsOfAnUncoveredMdiChildPaintWhatTheyGetBack) {
   }
   fx::onMessage = nullptr;
   DestroyWindow(frame);
+}
+
+// The union of many rectangles (what a DC drew, what composition changed) is
+// the region adding them one by one gives, and in the form a region keeps:
+// overlapping, touching, nested, empty and far-apart rectangles.
+TEST(Paint, UnionOfRectanglesIsTheRegionTheyCover) {
+  const std::vector<std::vector<QRect>> sets = {
+      {},
+      {QRect(3, 4, 5, 6)},
+      {QRect(0, 0, 10, 10), QRect(5, 5, 10, 10)},
+      {QRect(0, 0, 10, 10), QRect(10, 0, 5, 10), QRect(0, 10, 15, 3)},  // touching
+      {QRect(0, 0, 20, 20), QRect(5, 5, 3, 3)},                         // nested
+      {QRect(0, 0, 0, 5), QRect(2, 2, 4, 4), QRect(9, 9, 5, 0)},        // empty ones
+      {QRect(-50, -7, 10, 3), QRect(1900, 1000, 20, 80)},
+  };
+  auto check = [](const std::vector<QRect>& rs, const char* what) {
+    QRegion one;
+    for (const QRect& r : rs) one += r;
+    const QRegion u = layer::unionOf(rs);
+    EXPECT_EQ(u, one) << what;
+    EXPECT_EQ(u.boundingRect(), one.boundingRect()) << what;
+    // The same pixels, and no rectangle overlapping another.
+    int64_t area = 0;
+    for (const QRect& r : u) area += int64_t(r.width()) * r.height();
+    int64_t want = 0;
+    for (const QRect& r : one) want += int64_t(r.width()) * r.height();
+    EXPECT_EQ(area, want) << what;
+  };
+  for (size_t i = 0; i < sets.size(); ++i) check(sets[i], ("set " + std::to_string(i)).c_str());
+  // Rings of small tiles like those a shrinking AND of drawn marks reports.
+  uint32_t seed = 12345;
+  auto next = [&](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % uint32_t(n));
+  };
+  for (int round = 0; round < 20; ++round) {
+    std::vector<QRect> rs;
+    const int n = 1 + next(400);
+    for (int k = 0; k < n; ++k) rs.emplace_back(next(700), next(900), 1 + next(40), 1 + next(20));
+    check(rs, ("random round " + std::to_string(round)).c_str());
+  }
 }

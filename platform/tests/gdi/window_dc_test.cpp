@@ -175,9 +175,22 @@ TEST(GdiWindowDC, WhatIsDrawnShowsOnTheScreen) {
 TEST(GdiWindowDC, RepeatedCopyOfACanvasShowsWhatAWholeCopyWould) {
   Windows w;
   HDC screen = GetDC(nullptr);
-  Bitmap canvas(screen, 300, 200), other(screen, 300, 200), expect(screen, 200, 150);
+  Bitmap canvas(screen, 300, 200), other(screen, 300, 200), expect(screen, 200, 150), marks(screen, 300, 200);
   ReleaseDC(nullptr, screen);
   PatBlt(other.dc, 0, 0, 300, 200, BLACKNESS);
+  // Marks on white, ANDed onto the window after a copy (as a picture window's are).
+  PatBlt(marks.dc, 0, 0, 300, 200, WHITENESS);
+  Ellipse(marks.dc, 40, 30, 260, 170);
+  MoveToEx(marks.dc, 0, 199, nullptr);
+  LineTo(marks.dc, 299, 0);
+  // Draws into the window and into what it should show alike.
+  auto inBoth = [&](const std::function<void(HDC)>& draw) {
+    HDC dc = GetDC(w.panel);
+    draw(dc);
+    ReleaseDC(w.panel, dc);
+    draw(expect.dc);
+  };
+  auto andMarks = [&](HDC dc) { StretchBlt(dc, 0, 0, 200, 150, marks.dc, 0, 0, 300, 200, SRCAND); };
   auto show = [&](const Bitmap& from, int x, int y, int cx, int cy) {
     HDC dc = GetDC(w.panel);
     BitBlt(dc, x, y, cx, cy, from.dc, x, y, SRCCOPY);
@@ -208,6 +221,22 @@ TEST(GdiWindowDC, RepeatedCopyOfACanvasShowsWhatAWholeCopyWould) {
          LineTo(expect.dc, 199, 0);
        }},
       {"copy after it", [&] { tick(9); show(canvas, 0, 0, 200, 150); }},
+      {"marks ANDed onto the window", [&] { inBoth(andMarks); }},
+      {"copy after the marks", [&] { tick(10); show(canvas, 0, 0, 200, 150); }},
+      {"text that does not say where it goes, then marks", [&] {
+         inBoth([](HDC dc) {
+           RECT rc{20, 100, 180, 140};
+           DrawTextA(dc, "Mains", 5, &rc, DT_SINGLELINE);
+         });
+         inBoth(andMarks);
+       }},
+      {"copy after the text", [&] { tick(11); show(canvas, 0, 0, 200, 150); }},
+      {"thousands of single pixels", [&] {
+         inBoth([](HDC dc) {
+           for (int i = 0; i < 6000; ++i) SetPixel(dc, i % 200, (i * 7) % 150, RGB(255, 0, 0));
+         });
+       }},
+      {"copy after the pixels", [&] { tick(13); show(canvas, 0, 0, 200, 150); }},
       {"another bitmap", [&] { show(other, 0, 0, 200, 150); }},
       {"the canvas again", [&] { tick(12); show(canvas, 0, 0, 200, 150); }},
       {"a smaller part", [&] { tick(20); show(canvas, 10, 10, 100, 100); }},
