@@ -386,7 +386,16 @@ int main(int argc, char** argv) {
   if (xvfb && display.empty()) std::fprintf(stderr, "Xvfb did not start: the X display columns stay empty\n");
   pid_t wmpid = display.empty() ? 0 : startWindowManager(display);
 
-  std::printf("%d s per run after the first complete paint; X display: %s\n\n", seconds,
+  // One start that is not counted: the first start after the machine was idle
+  // may read the libraries back from disk (some systems page out files nobody
+  // touched for a while), which says nothing about the program.
+  for (const Program& p : programs)
+    if (access((suite + "/" + p.name).c_str(), X_OK) == 0) {
+      runOne(p, suite, "", 1);
+      break;
+    }
+  std::printf("%d s per run after the first complete paint (after one start not counted); X display: %s\n\n",
+              seconds,
               display.empty() ? "none"
                               : ("Xvfb " + display + " 1920x1080" + (wmpid ? " with evilwm" : "")).c_str());
   std::printf("%-28s %8s | %-31s | %-31s\n", "", "", "headless", "X display");
