@@ -51,8 +51,9 @@ template <class H> H handleMake(HKind kind, void* object) {
 // null image when the memory cannot be had.
 QImage newSurfaceImage(int w, int h);
 
-// The union of many rectangles, merged in pairs: adding them one at a time
-// to a growing region costs the square of their number.
+// The union of many rectangles as one region, built in a single sweep:
+// adding them to a growing region one at a time costs the square of their
+// number.
 QRegion unionOf(const std::vector<QRect>& rects);
 
 // Work on a rectangle of such an image goes row after row, and a tile or a
