@@ -35,11 +35,11 @@ void ChildRecordFree(HWND child);
 
 // The whole window procedure of a control panel made of its own routines:
 // creation and layout (on every size or move) with the child record above,
-// paint, WM_COMMAND and WM_HSCROLL (and WM_VSCROLL when the panel has
-// vertical bars), the menu switch on activation, and the panel's own clean-up
+// paint, WM_COMMAND, WM_HSCROLL and WM_VSCROLL (each when the panel has bars
+// of that kind), the menu switch on activation, and the panel's own clean-up
 // (when it has one) before its record is freed.
 template <void (*Create)(HWND), void (*Layout)(HWND), void (*Paint)(HWND), void (*Command)(HWND, WPARAM),
-          void (*HorizontalScroll)(WPARAM, LPARAM), void (*VerticalScroll)(WPARAM, LPARAM) = nullptr,
+          void (*HorizontalScroll)(WPARAM, LPARAM) = nullptr, void (*VerticalScroll)(WPARAM, LPARAM) = nullptr,
           void (*Destroy)(HWND) = nullptr>
 LRESULT CALLBACK PanelChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -60,8 +60,11 @@ LRESULT CALLBACK PanelChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         Command(hwnd, wParam);
         return 0;
     case WM_HSCROLL:
-        HorizontalScroll(wParam, lParam);
-        return 0;
+        if constexpr (HorizontalScroll != nullptr) {
+            HorizontalScroll(wParam, lParam);
+            return 0;
+        }
+        break;
     case WM_VSCROLL:
         if constexpr (VerticalScroll != nullptr) {
             VerticalScroll(wParam, lParam);

@@ -126,30 +126,5 @@ static void PanelCommand(HWND hwnd, WPARAM wParam)
 
 LRESULT CALLBACK MdiControlPanelChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    switch (msg) {
-    case WM_CREATE:
-        ChildRecordCreate(hwnd);
-        PanelCreate(hwnd);
-        return 0;
-    case WM_SIZE:
-    case WM_MOVE:
-        ChildRecordUpdate(hwnd);
-        PanelLayout(hwnd);
-        return 0;
-    case WM_PAINT:
-        PanelPaint(hwnd);
-        return 0;
-    case WM_VSCROLL:
-        PanelScroll(wParam, lParam);
-        return 0;
-    case WM_COMMAND:
-        PanelCommand(hwnd, wParam);
-        return 0;
-    case WM_MDIACTIVATE:
-        return ChildMenuSwitch(hwnd, lParam);
-    case WM_DESTROY:
-        ChildRecordFree(hwnd);
-        break;
-    }
-    return DefMDIChildProcA(hwnd, msg, wParam, lParam);
+    return PanelChildProc<PanelCreate, PanelLayout, PanelPaint, PanelCommand, nullptr, PanelScroll>(hwnd, msg, wParam, lParam);
 }

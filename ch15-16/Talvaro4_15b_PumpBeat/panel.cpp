@@ -361,33 +361,5 @@ void Command(HWND hwnd, WPARAM wParam)
 
 LRESULT CALLBACK MdiMeasurementParametersChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    switch (msg) {
-    case WM_CREATE:
-        ChildRecordCreate(hwnd);
-        Create(hwnd);
-        return 0;
-    case WM_SIZE:
-    case WM_MOVE:
-        ChildRecordUpdate(hwnd);
-        Layout(hwnd);
-        return 0;
-    case WM_PAINT:
-        Paint(hwnd);
-        return 0;
-    case WM_COMMAND:
-        Command(hwnd, wParam);
-        return 0;
-    case WM_HSCROLL:
-        HeartScroll(wParam, lParam);
-        break;
-    case WM_VSCROLL:
-        VesselScroll(wParam, lParam);
-        break;
-    case WM_MDIACTIVATE:
-        return ChildMenuSwitch(hwnd, lParam);
-    case WM_DESTROY:
-        ChildRecordFree(hwnd);
-        break;
-    }
-    return DefMDIChildProcA(hwnd, msg, wParam, lParam);
+    return PanelChildProc<Create, Layout, Paint, Command, HeartScroll, VesselScroll>(hwnd, msg, wParam, lParam);
 }

@@ -74,31 +74,37 @@ inline void prefetchLine(const void* p) {
 #endif
 }
 
-inline void prefetchForRead(const void* row, size_t bytes) {
+// The first bytes of a row, to be read or written (x86 has no separate hint
+// for a line about to be written).
+inline void prefetchRow(const void* row, size_t bytes) {
   const char* p = static_cast<const char*>(row);
   bytes = bytes < kAheadBytes ? bytes : kAheadBytes;
   for (size_t i = 0; i < bytes; i += 64) prefetchLine(p + i);
   if (bytes) prefetchLine(p + bytes - 1);
 }
 
-// (x86 has no separate hint for a line about to be written.)
-inline void prefetchForWrite(void* row, size_t bytes) { prefetchForRead(row, bytes); }
+// work(y) for rows 0 .. rows - 1 in turn, with ahead(y) asking for row y
+// kRowsAhead rows before work needs it.
+template <class Ahead, class Work>
+inline void rowsAhead(int rows, Ahead ahead, Work work) {
+  for (int y = 0; y < rows && y < kRowsAhead; ++y) ahead(y);
+  for (int y = 0; y < rows; ++y) {
+    if (y + kRowsAhead < rows) ahead(y + kRowsAhead);
+    work(y);
+  }
+}
 
 // `rows` rows of `bytes` bytes from src to dst, each advancing by its own
 // bytes per line.
 inline void copyImageRows(unsigned char* dst, ptrdiff_t dbpl, const unsigned char* src, ptrdiff_t sbpl, int rows,
                           size_t bytes) {
-  for (int y = 0; y < rows && y < kRowsAhead; ++y) {
-    prefetchForRead(src + y * sbpl, bytes);
-    prefetchForWrite(dst + y * dbpl, bytes);
-  }
-  for (int y = 0; y < rows; ++y) {
-    if (y + kRowsAhead < rows) {
-      prefetchForRead(src + (y + kRowsAhead) * sbpl, bytes);
-      prefetchForWrite(dst + (y + kRowsAhead) * dbpl, bytes);
-    }
-    std::memcpy(dst + y * dbpl, src + y * sbpl, bytes);
-  }
+  rowsAhead(
+      rows,
+      [&](int y) {
+        prefetchRow(src + y * sbpl, bytes);
+        prefetchRow(dst + y * dbpl, bytes);
+      },
+      [&](int y) { std::memcpy(dst + y * dbpl, src + y * sbpl, bytes); });
 }
 
 // ---------------------------------------------------------------- settings (core)

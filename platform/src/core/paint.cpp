@@ -64,18 +64,16 @@ QRect copyChanged(QImage& dst, QPoint to, const QImage& src, const QRect& from) 
   constexpr int kBlock = 64;  // pixels compared at a time
   int x0 = INT32_MAX, x1 = -1, y0 = INT32_MAX, y1 = -1;
   auto ahead = [&](int y) {
-    prefetchForRead(sbits + (c.top() + y) * sbpl + c.left() * 4, size_t(n) * 4);
-    prefetchForWrite(dbits + (d.y() + y) * dbpl + d.x() * 4, size_t(n) * 4);
+    prefetchRow(sbits + (c.top() + y) * sbpl + c.left() * 4, size_t(n) * 4);
+    prefetchRow(dbits + (d.y() + y) * dbpl + d.x() * 4, size_t(n) * 4);
   };
-  for (int y = 0; y < c.height() && y < kRowsAhead; ++y) ahead(y);
-  for (int y = 0; y < c.height(); ++y) {
-    if (y + kRowsAhead < c.height()) ahead(y + kRowsAhead);
+  rowsAhead(c.height(), ahead, [&](int y) {
     auto* dr = reinterpret_cast<uint32_t*>(dbits + (d.y() + y) * dbpl) + d.x();
     auto* sr = reinterpret_cast<const uint32_t*>(sbits + (c.top() + y) * sbpl) + c.left();
     int first = 0;
     while (first < n && std::memcmp(dr + first, sr + first, size_t(std::min(kBlock, n - first)) * 4) == 0)
       first += kBlock;
-    if (first >= n) continue;
+    if (first >= n) return;
     int last = n;
     while (last - kBlock > first && std::memcmp(dr + last - kBlock, sr + last - kBlock, kBlock * 4) == 0)
       last -= kBlock;
@@ -83,7 +81,7 @@ QRect copyChanged(QImage& dst, QPoint to, const QImage& src, const QRect& from) 
     while (dr[last - 1] == sr[last - 1]) --last;
     std::memcpy(dr + first, sr + first, size_t(last - first) * 4);
     x0 = std::min(x0, first), x1 = std::max(x1, last), y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
-  }
+  });
   if (x1 < 0) return QRect();
   return QRect(d.x() + x0, d.y() + y0, x1 - x0, y1 - y0);
 }

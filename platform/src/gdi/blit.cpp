@@ -381,15 +381,14 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     auto ahead = [&](int64_t y) {
       const Span& rs = rows[size_t(y - cy0)];
       if (rs.lo > rs.hi) return;
-      layer::prefetchForWrite(dbits + y * dbpl + x0 * 4, size_t(x1 - x0) * 4);
+      layer::prefetchRow(dbits + y * dbpl + x0 * 4, size_t(x1 - x0) * 4);
       for (int sy = rs.lo; sy <= rs.hi; ++sy)
-        layer::prefetchForRead(srcRow(sy) + fMin, size_t(fMax - fMin + 1) * 4);
+        layer::prefetchRow(srcRow(sy) + fMin, size_t(fMax - fMin + 1) * 4);
     };
-    for (int64_t y = y0; y < y1 && y < y0 + layer::kRowsAhead; ++y) ahead(y);
-    for (int64_t y = y0; y < y1; ++y) {
-      if (y + layer::kRowsAhead < y1) ahead(y + layer::kRowsAhead);
+    layer::rowsAhead(int(y1 - y0), [&](int i) { ahead(y0 + i); }, [&](int i) {
+      const int64_t y = y0 + i;
       const Span& rs = rows[size_t(y - cy0)];
-      if (rs.lo > rs.hi) continue;
+      if (rs.lo > rs.hi) return;
       auto* drow = reinterpret_cast<uint32_t*>(dbits + y * dbpl);
       // The source line for this row: one source row, or the rows a shrink
       // folds together, combined first (AND keeps dark, OR keeps light).
@@ -411,7 +410,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
       }
       if (straight) {
         int64_t a = std::max(x0, sx0), b = std::min(x1, sx1);
-        if (a >= b) continue;
+        if (a >= b) return;
         uint32_t* d = drow + a;
         const uint32_t* sp = line + (a + shift);
         size_t n = size_t(b - a);
@@ -425,7 +424,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
           case 0xEE: for (size_t i = 0; i < n; ++i) d[i] = d[i] | sp[i] | 0xFF000000u; break;
           default: for (size_t i = 0; i < n; ++i) d[i] = rop3(code, P, sp[i], d[i]); break;
         }
-        continue;
+        return;
       }
       if (code == 0x88 && narrow && !monoToColor && !colorToMono) {
         // AND of a shrink by less than two: each column's one or two source
@@ -437,7 +436,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
           for (int64_t x = x0; x < x1; ++x) drow[x] &= line[cm[x - x0].lo] | line[cm[x - x0].hi];
         else
           for (int64_t x = x0; x < x1; ++x) drow[x] &= line[cm[x - x0].lo] & line[cm[x - x0].hi];
-        continue;
+        return;
       }
       auto run = [&](auto op) {
         for (int64_t x = x0; x < x1; ++x) {
@@ -461,7 +460,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
         run([](uint32_t S, uint32_t D) { return S & D; });
       else
         run([&](uint32_t S, uint32_t D) { return rop3(code, P, S, D); });
-    }
+    });
   }
   if (cache) {
     cache->serial = nextSerial();

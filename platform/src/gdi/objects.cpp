@@ -486,7 +486,7 @@ bool fillTracked(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b, uint32_t rg
         const int x0 = std::max(ta * TileSet::kW, R.left()), x1 = std::min(tb * TileSet::kW + TileSet::kW, R.right() + 1);
         if (!bits) bits = bm->image.bits();
         for (int y = y0; y < y1; ++y)
-          layer::prefetchForWrite(bits + qsizetype(y) * bpl + x0 * 4, size_t(x1 - x0) * 4);
+          layer::prefetchRow(bits + qsizetype(y) * bpl + x0 * 4, size_t(x1 - x0) * 4);
         for (int y = y0; y < y1; ++y) {
           auto* row = reinterpret_cast<uint32_t*>(bits + qsizetype(y) * bpl);
           std::fill(row + x0, row + x1, rgb);
