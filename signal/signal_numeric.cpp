@@ -15,14 +15,3 @@ int64_t SatTrunc(double v, int64_t lo, int64_t hi)
     int64_t r = static_cast<int64_t>(v);
     return r < lo ? lo : (r > hi ? hi : r);
 }
-
-int PixelFromDouble(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v <= -30000.0)
-        return -30000;
-    if (v >= 30000.0)
-        return 30000;
-    return static_cast<int>(v);
-}

@@ -363,12 +363,23 @@ static void ScopePaint(HWND hwnd)
 
     static POINT pts[TraceLength];
     const int64_t n = LoopSampleCounter;
-    for (int i = 0; i < N; ++i)
-        pts[i] = {x0 + i * P / N, yc - PixelFromDouble((Q / 2) * InputTrace[Mod(n + i, N)] * 0.5)};
+    // Point i is sample n + i of the ring at x0 + i * P / N: the ring index
+    // and x are stepped, not divided out, for each of the thousands of points.
+    auto trace = [&](const double* ring, int count) {
+        int64_t k = Mod(n, N);
+        int xq = 0, xr = 0;  // i * P / N and its remainder
+        for (int i = 0; i < count; ++i) {
+            pts[i] = {x0 + xq, yc - PixelFromDouble((Q / 2) * ring[k] * 0.5)};
+            if (++k == N)
+                k = 0;
+            for (xr += P; xr >= N; xr -= N)
+                ++xq;
+        }
+    };
+    trace(InputTrace, N);
     SelectObject(dc, LT.GreenRamp[2]);
     Polyline(dc, pts, N);
-    for (int i = 0; i < N - 8; ++i)
-        pts[i] = {x0 + i * P / N, yc - PixelFromDouble((Q / 2) * OutputTrace[Mod(n + i, N)] * 0.5)};
+    trace(OutputTrace, N - 8);
     SelectObject(dc, LT.BlueRamp[4]);
     Polyline(dc, pts, N - 8);
 

@@ -65,7 +65,9 @@ std::vector<Span> axisMap(int64_t i0, int64_t i1, int dstLen, int srcStart, int 
   std::vector<Span> m(size_t(i1 - i0));
   for (int64_t i = i0; i < i1; ++i) {
     int64_t a, b;
-    if (dstLen >= srcLen) {
+    if (dstLen == srcLen) {  // (a copy without a stretch: no division)
+      a = b = i;
+    } else if (dstLen > srcLen) {
       a = b = int64_t(i) * srcLen / dstLen;
     } else {
       a = int64_t(i) * srcLen / dstLen;
