@@ -1,7 +1,7 @@
 // The Qt bridge: one frameless Qt window per visible top-level HWND. It shows
-// the window's composite (its whole tree) and turns Qt's input and window
-// events into the layer's input. Repaint requests are served from the
-// composite and never produce WM_PAINT.
+// the window's whole tree and turns Qt's input and window events into the
+// layer's input. Repaint requests are served by composing the tree's
+// surfaces and never produce WM_PAINT.
 #include "core/wnd.h"
 
 #include <QBackingStore>
@@ -94,32 +94,23 @@ class TopWidget : public QWidget {
   void paintEvent(QPaintEvent* e) override {
     std::lock_guard<std::recursive_mutex> g(screenLock());
     Wnd* w = wnd(hwnd_);
-    if (w && !w->screen.isNull() && copyToBackingStore(w->screen, e->region())) return;
-    QPainter p(this);
-    if (!w || w->screen.isNull()) {
-      p.fillRect(e->rect(), Qt::white);
+    if (!w) {
+      QPainter(this).fillRect(e->rect(), Qt::white);
       return;
     }
-    for (const QRect& r : e->region()) p.drawImage(r.topLeft(), w->screen, r);
-  }
-  // The screen image's rows straight into a raster backing store of the same
-  // pixel layout (a painter would hand large copies to worker threads);
-  // false when the store is of another kind.
-  bool copyToBackingStore(const QImage& screen, const QRegion& region) {
+    // The tree's surfaces are copied straight into a raster backing store of
+    // the same pixel layout (a painter would hand large copies to worker
+    // threads); another kind of store gets the screen image through a painter.
     QBackingStore* store = backingStore();
     auto* img = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
-    if (!img || img->devicePixelRatio() != 1.0 || devicePixelRatioF() != 1.0) return false;
-    if (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32_Premultiplied) return false;
-    uchar* dbits = img->bits();
-    const uchar* sbits = screen.constBits();
-    const qsizetype dbpl = img->bytesPerLine(), sbpl = screen.bytesPerLine();
-    for (const QRect& r0 : region) {
-      QRect r = r0 & screen.rect() & img->rect();
-      if (!r.isEmpty())
-        copyImageRows(dbits + r.top() * dbpl + r.left() * 4, dbpl, sbits + r.top() * sbpl + r.left() * 4, sbpl,
-                      r.height(), size_t(r.width()) * 4);
+    if (img && img->devicePixelRatio() == 1.0 && devicePixelRatioF() == 1.0 &&
+        (img->format() == QImage::Format_RGB32 || img->format() == QImage::Format_ARGB32_Premultiplied)) {
+      composeInto(*img, w, e->region());
+      return;
     }
-    return true;
+    const QImage& screen = composedScreen(w, e->region());
+    QPainter p(this);
+    for (const QRect& r : e->region()) p.drawImage(r.topLeft(), screen, r);
   }
   POINT screenOf(const QPointF& local) const {
     Wnd* w = wnd(hwnd_);

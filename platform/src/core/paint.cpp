@@ -301,41 +301,59 @@ void drawTree(QImage& screen, Wnd* w, QPoint origin, const QRegion& area, std::v
       own -= part;
     }
   }
-  for (const QRect& r : own)
-    if (QRect c = copyChanged(screen, r.topLeft(), w->surface, r.translated(-origin)); !c.isEmpty())
+  for (const QRect& r : own) {
+    if (!changed) copyRect(screen, r.topLeft(), w->surface, r.translated(-origin));
+    else if (QRect c = copyChanged(screen, r.topLeft(), w->surface, r.translated(-origin)); !c.isEmpty())
       changed->push_back(c);
+  }
 }
 
 }  // namespace
 
 namespace {
 
-// Composes part of a top-level window's screen image now and shows it.
+// The screen image sized for the top-level window (white and wholly to be
+// composed when it was not); false when it has no pixels.
+bool sizeScreen(Wnd* top, QRegion* r) {
+  QSize sz(std::clamp(top->width(), 0, 8192), std::clamp(top->height(), 0, 8192));
+  if (top->screen.size() != sz) {
+    top->screen = newSurfaceImage(sz.width(), sz.height());
+    top->screen.fill(Qt::white);
+    *r = QRegion(QRect(QPoint(0, 0), sz));
+  }
+  *r &= top->screen.rect();
+  top->screen.detach();
+  return !top->screen.isNull();
+}
+
+// Shows part of a top-level window now. On a display under the real clock
+// Qt is asked to repaint it, and the repaint composes the tree straight into
+// the window's backing store (TopWidget::paintEvent). Under the test
+// driver's virtual clock the tree is composed into the screen image, which
+// the driver's captures read, and only what changed there is shown.
 void composeNow(Wnd* top, const QRegion& r0) {
   if (!alive(top) || top->parent) return;
+  if (!virtualClock() && top->widget) {
+    flushWidget(top, r0 & QRect(0, 0, top->width(), top->height()));
+    return;
+  }
   std::vector<QRect> changed;
   {
     std::lock_guard<std::recursive_mutex> g(screenLock());
-    QSize sz(std::clamp(top->width(), 0, 8192), std::clamp(top->height(), 0, 8192));
     QRegion r = r0;
-    if (top->screen.size() != sz) {
-      top->screen = newSurfaceImage(sz.width(), sz.height());
-      top->screen.fill(Qt::white);
-      r = QRegion(QRect(QPoint(0, 0), sz));
-      changed.push_back(r.boundingRect());
-    }
-    r &= top->screen.rect();
+    const bool fresh = top->screen.size() != QSize(std::clamp(top->width(), 0, 8192), std::clamp(top->height(), 0, 8192));
+    if (!sizeScreen(top, &r)) return;
+    if (fresh) changed.push_back(top->screen.rect());
     if (r.isEmpty() || top->surface.isNull()) return;
-    top->screen.detach();
     drawTree(top->screen, top, QPoint(0, 0), r, &changed);
   }
   if (!changed.empty()) flushWidget(top, unionOf(changed));
 }
 
-// Under the real clock a top-level window's screen image is brought up to
-// date at most once per display frame: a change only notes its rectangle,
-// and one flush a frame composes everything noted since the last one. (Under
-// the test driver's virtual clock every change is composed at once.)
+// Under the real clock a top-level window is shown at most once per display
+// frame: a change only notes its rectangle, and one flush a frame shows
+// everything noted since the last one. (Under the test driver's virtual
+// clock every change is composed at once.)
 constexpr int64_t kFrameMs = 16;
 
 struct Deferred {
@@ -431,6 +449,19 @@ QRegion unionOf(const std::vector<QRect>& rects) {
 }
 
 namespace core {
+
+void composeInto(QImage& img, Wnd* top, const QRegion& r) {
+  std::lock_guard<std::recursive_mutex> g(screenLock());
+  if (!alive(top) || top->surface.isNull()) return;
+  drawTree(img, top, QPoint(0, 0), r & img.rect(), nullptr);
+}
+
+const QImage& composedScreen(Wnd* top, const QRegion& r0) {
+  std::lock_guard<std::recursive_mutex> g(screenLock());
+  QRegion r = r0;
+  if (sizeScreen(top, &r) && !top->surface.isNull()) drawTree(top->screen, top, QPoint(0, 0), r, nullptr);
+  return top->screen;
+}
 
 void composeTop(Wnd* top, const QRegion& r) {
   if (!alive(top) || top->parent) return;
@@ -563,6 +594,8 @@ QImage captureWindow(HWND hwnd) {
   Wnd* w = wnd(hwnd);
   if (!w) return QImage();
   Wnd* top = core::topOf(w);
+  // (Under the real clock the screen image is not kept up to date.)
+  if (!virtualClock()) return core::composedScreen(top, core::rectInTop(w)).copy(core::rectInTop(w));
   if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
     core::composePending(top);
   if (top->screen.isNull()) return QImage();

@@ -68,7 +68,8 @@ struct Wnd {
 
   // Top-level windows: the Qt window showing the tree and its composite.
   QWidget* widget = nullptr;
-  QImage screen;                      // the composited tree (guarded by screenLock())
+  QImage screen;                      // the composited tree (guarded by screenLock()); under
+                                      // the real clock composed only on demand
 
   int width() const { return rect.right - rect.left; }
   int height() const { return rect.bottom - rect.top; }
@@ -124,6 +125,10 @@ QRegion coveredBySiblings(Wnd* w);   // client coordinates; MDI siblings above
 void exposeSiblingsBelow(Wnd* w, const QRegion& uncoveredInParent);
 bool needsPaint(Wnd* w);
 void flushWidget(Wnd* top, const QRegion& topRegion);
+// The tree copied into img (the top-level window's size) where it shows in
+// the region; and the screen image brought up to date there so.
+void composeInto(QImage& img, Wnd* top, const QRegion& topRegion);
+const QImage& composedScreen(Wnd* top, const QRegion& topRegion);
 void bridgeShow(Wnd* top, bool show);
 void bridgeGeometry(Wnd* top);
 void bridgeDestroy(Wnd* top);

@@ -1,0 +1,193 @@
+// What a window shows under the real clock: a fixture program runs in a
+// child process on Qt's offscreen platform (and, where Xvfb starts, on xcb),
+// draws for a few ticks (a box that moves, a child window that changes
+// colour, a line drawn through GetDC) and then stops; its Qt backing store
+// must then hold the composition of its window tree, pixel for pixel, with
+// the box's old places erased.
+#include <windows.h>
+
+#include "layer.h"
+#include "core/wnd.h"
+
+#include <QBackingStore>
+#include <QImage>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+int g_ticks = 0;
+HWND g_child = nullptr;
+std::string g_found = "not checked";
+
+COLORREF childColour(int tick) { return RGB(40 * tick % 256, 200, 255 - 30 * tick % 256); }
+
+// The box of tick t (client coordinates of the top-level window).
+RECT boxAt(int t) { return RECT{20 + 30 * t, 40, 60 + 30 * t, 80}; }
+
+// What the backing store shows against the composition of the tree.
+std::string compareShown(HWND top) {
+  layer::Wnd* w = layer::wnd(top);
+  if (!w || !w->widget || !w->widget->backingStore()) return "no backing store";
+  auto* img = dynamic_cast<QImage*>(w->widget->backingStore()->paintDevice());
+  if (!img) return "backing store is not an image";
+  const QImage composed = layer::captureWindow(top).convertToFormat(QImage::Format_RGB32);
+  const QImage shown = img->copy(0, 0, composed.width(), composed.height()).convertToFormat(QImage::Format_RGB32);
+  if (composed.isNull() || shown.size() != composed.size()) return "sizes differ";
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if ((shown.pixel(x, y) & 0xFFFFFF) != (composed.pixel(x, y) & 0xFFFFFF))
+        return "differs at " + std::to_string(x) + "," + std::to_string(y);
+  // The box where it ended, not where it began, and the child's last colour.
+  POINT inBox{boxAt(3).left + 5, 60}, wasBox{boxAt(1).left + 5, 60}, inChild{5, 5};
+  ClientToScreen(top, &inBox);
+  ClientToScreen(top, &wasBox);
+  ClientToScreen(g_child, &inChild);
+  RECT wr;
+  GetWindowRect(top, &wr);
+  auto at = [&](POINT p) { return shown.pixel(p.x - wr.left, p.y - wr.top) & 0xFFFFFF; };
+  if (at(inBox) != 0x0000FF) return "box not shown";
+  if (at(wasBox) != 0xFFFFFF) return "old box not erased";
+  const COLORREF c = childColour(3);
+  if (at(inChild) != uint32_t(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c))) return "child not shown";
+  return "shown as composed";
+}
+
+LRESULT CALLBACK childProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    HBRUSH b = CreateSolidBrush(childColour(g_ticks));
+    FillRect(dc, &ps.rcPaint, b);
+    DeleteObject(b);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProcA(h, m, wp, lp);
+}
+
+LRESULT CALLBACK topProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  switch (m) {
+    case WM_TIMER:
+      ++g_ticks;
+      if (g_ticks <= 3) {
+        InvalidateRect(h, nullptr, TRUE);
+        InvalidateRect(g_child, nullptr, FALSE);
+        // Drawing outside WM_PAINT shows too.
+        HDC dc = GetDC(h);
+        MoveToEx(dc, 10, 120 + g_ticks, nullptr);
+        LineTo(dc, 200, 120 + g_ticks);
+        ReleaseDC(h, dc);
+      }
+      if (g_ticks == 9) {
+        g_found = compareShown(h);
+        DestroyWindow(h);
+      }
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT r = boxAt(g_ticks);
+      HBRUSH b = CreateSolidBrush(RGB(0, 0, 255));
+      FillRect(dc, &r, b);
+      DeleteObject(b);
+      EndPaint(h, &ps);
+      return 0;
+    }
+    case WM_DESTROY:
+      PostQuitMessage(7);
+      return 0;
+  }
+  return DefWindowProcA(h, m, wp, lp);
+}
+
+int WINAPI displayMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = topProc;
+  wc.hInstance = inst;
+  wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+  wc.lpszClassName = "DisplayTop";
+  RegisterClassA(&wc);
+  wc.lpfnWndProc = childProc;
+  wc.lpszClassName = "DisplayChild";
+  RegisterClassA(&wc);
+  HWND h = CreateWindowA("DisplayTop", "Display", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 30, 30, 400, 300, nullptr,
+                         nullptr, inst, nullptr);
+  g_child = CreateWindowA("DisplayChild", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 220, 100, 120, 90, h, nullptr, inst,
+                          nullptr);
+  ShowWindow(h, show);
+  UpdateWindow(h);
+  SetTimer(h, 1, 100, nullptr);
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return int(msg.wParam);
+}
+
+std::string selfPath() {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return {};
+  self[n] = 0;
+  return self;
+}
+
+std::string run(const std::string& cmd, int* status) {
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return {};
+  std::string out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  *status = pclose(p);
+  return out;
+}
+
+}  // namespace
+
+// Runs only inside the child processes started below.
+TEST(DisplayChild, RunFixture) {
+  if (!std::getenv("CORE_DISPLAY_CHILD")) GTEST_SKIP() << "runs inside the display tests";
+  static char name[] = "displaychild";
+  char* argv[] = {name, nullptr};
+  int code = layer::runProcess(1, argv, &displayMain);
+  std::printf("display child: exit %d, %s\n", code, g_found.c_str());
+  EXPECT_EQ(code, 7);
+  EXPECT_EQ(g_found, "shown as composed");
+}
+
+TEST(Display, BackingStoreShowsTheComposedTreeOffscreen) {
+  const std::string self = selfPath();
+  ASSERT_FALSE(self.empty());
+  int st = 0;
+  const std::string out = run("env CORE_DISPLAY_CHILD=1 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 '" + self +
+                                  "' --gtest_filter=DisplayChild.RunFixture 2>&1",
+                              &st);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
+  EXPECT_NE(out.find("display child: exit 7, shown as composed"), std::string::npos) << out;
+}
+
+TEST(Display, BackingStoreShowsTheComposedTreeOnX) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run not installed";
+  const std::string self = selfPath();
+  ASSERT_FALSE(self.empty());
+  int st = 0;
+  const std::string out = run("env CORE_DISPLAY_CHILD=1 QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "
+                              "xvfb-run -a -s '-screen 0 1280x1024x24' '" +
+                                  self + "' --gtest_filter=DisplayChild.RunFixture 2>&1",
+                              &st);
+  if (out.find("display child:") == std::string::npos &&
+      (out.find("xvfb-run") != std::string::npos || out.find("could not connect to display") != std::string::npos ||
+       out.find("Xvfb failed") != std::string::npos))
+    GTEST_SKIP() << "Xvfb could not start:\n" << out;
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
+  EXPECT_NE(out.find("display child: exit 7, shown as composed"), std::string::npos) << out;
+}
