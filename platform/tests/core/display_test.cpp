@@ -6,6 +6,7 @@
 // the box's old places erased.
 #include <windows.h>
 
+#include "fixture.h"
 #include "layer.h"
 #include "core/wnd.h"
 
@@ -19,7 +20,6 @@
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -133,24 +133,6 @@ int WINAPI displayMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
   return int(msg.wParam);
 }
 
-std::string selfPath() {
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return {};
-  self[n] = 0;
-  return self;
-}
-
-std::string run(const std::string& cmd, int* status) {
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return {};
-  std::string out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  *status = pclose(p);
-  return out;
-}
-
 }  // namespace
 
 // Runs only inside the child processes started below.
@@ -164,30 +146,19 @@ TEST(DisplayChild, RunFixture) {
   EXPECT_EQ(g_found, "shown as composed");
 }
 
-TEST(Display, BackingStoreShowsTheComposedTreeOffscreen) {
-  const std::string self = selfPath();
-  ASSERT_FALSE(self.empty());
+// The fixture's verdict from a child on Qt's offscreen platform, or on xcb
+// under Xvfb.
+static void expectShownAsComposed(bool onX) {
+  if (onX && std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run not installed";
   int st = 0;
-  const std::string out = run("env CORE_DISPLAY_CHILD=1 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 '" + self +
-                                  "' --gtest_filter=DisplayChild.RunFixture 2>&1",
-                              &st);
+  bool noX = false;
+  const std::string out = fx::runSelf(std::string("CORE_DISPLAY_CHILD=1 QT_QPA_PLATFORM=") + (onX ? "xcb" : "offscreen"),
+                                      "DisplayChild.RunFixture", onX, &st, &noX);
+  if (noX) GTEST_SKIP() << "Xvfb could not start:\n" << out;
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
   EXPECT_NE(out.find("display child: exit 7, shown as composed"), std::string::npos) << out;
 }
 
-TEST(Display, BackingStoreShowsTheComposedTreeOnX) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run not installed";
-  const std::string self = selfPath();
-  ASSERT_FALSE(self.empty());
-  int st = 0;
-  const std::string out = run("env CORE_DISPLAY_CHILD=1 QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "
-                              "xvfb-run -a -s '-screen 0 1280x1024x24' '" +
-                                  self + "' --gtest_filter=DisplayChild.RunFixture 2>&1",
-                              &st);
-  if (out.find("display child:") == std::string::npos &&
-      (out.find("xvfb-run") != std::string::npos || out.find("could not connect to display") != std::string::npos ||
-       out.find("Xvfb failed") != std::string::npos))
-    GTEST_SKIP() << "Xvfb could not start:\n" << out;
-  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
-  EXPECT_NE(out.find("display child: exit 7, shown as composed"), std::string::npos) << out;
-}
+TEST(Display, BackingStoreShowsTheComposedTreeOffscreen) { expectShownAsComposed(false); }
+
+TEST(Display, BackingStoreShowsTheComposedTreeOnX) { expectShownAsComposed(true); }

@@ -1,5 +1,8 @@
 #include "fixture.h"
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace fx {
 
 LRESULT (*onMessage)(HWND, UINT, WPARAM, LPARAM, bool*) = nullptr;
@@ -101,6 +104,29 @@ HWND makeFrame(const char* title, int w, int h, DWORD extraStyle) {
 HWND makeChild(HWND parent, int id, int x, int y, int w, int h, const char* cls, DWORD extraStyle) {
   return CreateWindowA(cls, "", WS_CHILD | WS_VISIBLE | extraStyle, x, y, w, h, parent,
                        (HMENU)(INT_PTR)id, nullptr, nullptr);
+}
+
+std::string runSelf(const std::string& env, const std::string& filter, bool onX, int* status, bool* noX) {
+  *status = -1;
+  *noX = false;
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return {};
+  self[n] = 0;
+  const std::string cmd = "env " + env + " ASAN_OPTIONS=detect_leaks=0 " +
+                          (onX ? "xvfb-run -a -s '-screen 0 1280x1024x24' " : "") + "'" + self +
+                          "' --gtest_filter=" + filter + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return {};
+  std::string out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  *status = pclose(p);
+  // The child never ran its tests: Xvfb did not start.
+  *noX = onX && out.find("[==========]") == std::string::npos &&
+         (out.find("xvfb-run") != std::string::npos || out.find("could not connect to display") != std::string::npos ||
+          out.find("Xvfb failed") != std::string::npos);
+  return out;
 }
 
 }  // namespace fx

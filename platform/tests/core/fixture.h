@@ -38,4 +38,10 @@ HWND makeChild(HWND parent, int id, int x, int y, int w, int h, const char* cls 
 // Handler hooks the tests can set: called before the default handling.
 extern LRESULT (*onMessage)(HWND, UINT, WPARAM, LPARAM, bool* handled);
 
+// This test program started again in a child process with the environment
+// settings `env` ("NAME=value ..."), running only the tests `filter`, on an
+// X display of its own (xvfb-run) when onX. Its output, with *status its
+// wait status; *noX is set when Xvfb could not start there.
+std::string runSelf(const std::string& env, const std::string& filter, bool onX, int* status, bool* noX);
+
 }  // namespace fx

@@ -2,6 +2,7 @@
 // Qt's xcb platform, shows its window, ticks and ends with its exit code.
 #include <windows.h>
 
+#include "fixture.h"
 #include "layer.h"
 #include "core/wnd.h"
 
@@ -14,7 +15,6 @@
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -82,23 +82,10 @@ TEST(X11Child, RunFixture) {
 
 TEST(X11, FixtureProgramRunsUnderXvfb) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run not installed";
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  ASSERT_GT(n, 0);
-  self[n] = 0;
-  std::string cmd = std::string("env CORE_X11_CHILD=1 QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "
-                                "xvfb-run -a -s '-screen 0 1280x1024x24' '") +
-                    self + "' --gtest_filter=X11Child.RunFixture 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  int st = pclose(p);
-  if (out.find("X11 child:") == std::string::npos &&
-      (out.find("xvfb-run") != std::string::npos || out.find("could not connect to display") != std::string::npos ||
-       out.find("Xvfb failed") != std::string::npos))
-    GTEST_SKIP() << "Xvfb could not start:\n" << out;
+  int st = 0;
+  bool noX = false;
+  const std::string out = fx::runSelf("CORE_X11_CHILD=1 QT_QPA_PLATFORM=xcb", "X11Child.RunFixture", true, &st, &noX);
+  if (noX) GTEST_SKIP() << "Xvfb could not start:\n" << out;
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
   EXPECT_NE(out.find("X11 child: exit 5 ticks 5 exposed 1"), std::string::npos) << out;
 }
