@@ -1,6 +1,7 @@
 // Painting: retained window surfaces, update regions, BeginPaint/EndPaint,
 // window DCs, the non-client parts the layer draws itself, and the
-// composition of each top-level window's tree into its screen image.
+// composition of each top-level window's tree: into its Qt backing store on
+// a display, into its screen image under the test driver.
 #include "core/wnd.h"
 
 #include <QCoreApplication>
