@@ -332,10 +332,34 @@ bool sizeScreen(Wnd* top, QRegion* r) {
 // the window's backing store (TopWidget::paintEvent). Under the test
 // driver's virtual clock the tree is composed into the screen image, which
 // the driver's captures read, and only what changed there is shown.
+// The region to show for one that changed, in fewer pieces: its rectangles
+// whose tops lie in one strip of kStrip rows and that come within kGap
+// columns of each other are shown as their bounding box. On a display every
+// piece costs a request of its own, so the hundreds of small pieces a thin
+// ring or a grid leaves cost more than the few unchanged pixels between
+// them.
+QRegion coarser(const QRegion& r) {
+  constexpr int kStrip = 32, kGap = 64;
+  if (r.rectCount() <= 8) return r;
+  std::vector<QRect> rects(r.begin(), r.end());
+  std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
+    const int sa = a.top() / kStrip, sb = b.top() / kStrip;
+    return sa != sb ? sa < sb : a.left() < b.left();
+  });
+  std::vector<QRect> out;
+  for (const QRect& q : rects) {
+    if (!out.empty() && out.back().top() / kStrip == q.top() / kStrip && q.left() <= out.back().right() + kGap)
+      out.back() |= q;
+    else
+      out.push_back(q);
+  }
+  return unionOf(out);
+}
+
 void composeNow(Wnd* top, const QRegion& r0) {
   if (!alive(top) || top->parent) return;
   if (!virtualClock() && top->widget) {
-    flushWidget(top, r0 & QRect(0, 0, top->width(), top->height()));
+    flushWidget(top, coarser(r0 & QRect(0, 0, top->width(), top->height())));
     return;
   }
   std::vector<QRect> changed;

@@ -1,7 +1,7 @@
 // What a window shows under the real clock: a fixture program runs in a
 // child process on Qt's offscreen platform (and, where Xvfb starts, on xcb),
 // draws for a few ticks (a box that moves, a child window that changes
-// colour, a line drawn through GetDC) and then stops; its Qt backing store
+// colour, a line and scattered dots drawn through GetDC) and then stops; its Qt backing store
 // must then hold the composition of its window tree, pixel for pixel, with
 // the box's old places erased.
 #include <windows.h>
@@ -80,10 +80,18 @@ LRESULT CALLBACK topProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
       if (g_ticks <= 3) {
         InvalidateRect(h, nullptr, TRUE);
         InvalidateRect(g_child, nullptr, FALSE);
-        // Drawing outside WM_PAINT shows too.
+      }
+      if (g_ticks == 4) {
+        // Drawing outside WM_PAINT shows too, also in many small pieces.
         HDC dc = GetDC(h);
-        MoveToEx(dc, 10, 120 + g_ticks, nullptr);
-        LineTo(dc, 200, 120 + g_ticks);
+        MoveToEx(dc, 10, 120, nullptr);
+        LineTo(dc, 200, 120);
+        HBRUSH dots = CreateSolidBrush(RGB(0, 160, 0));
+        for (int i = 0; i < 40; ++i) {
+          RECT d{10 + i % 10 * 19, 140 + i / 10 * 23, 12 + i % 10 * 19, 142 + i / 10 * 23};
+          FillRect(dc, &d, dots);
+        }
+        DeleteObject(dots);
         ReleaseDC(h, dc);
       }
       if (g_ticks == 9) {
