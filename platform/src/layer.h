@@ -225,9 +225,9 @@ QImage captureWindow(HWND hwnd);
 struct WindowCopy {
   uint64_t id = 0;      // names the copy (0: none)
   RECT from{}, to{};    // the bitmap's rectangle and where it went in the surface
-  uint64_t writes = 0;  // the surface's write count just after the copy
   std::vector<RECT> since;  // where later writes drew (surface coordinates)
-  uint64_t noted = 0;       // the write count up to which all are in `since` (0: a write did not say)
+  uint64_t noted = 0;       // the write count up to which all are in `since`, from the
+                            // count just after the copy (0: a write did not say)
 };
 struct Surface {
   QImage* image = nullptr;

@@ -16,8 +16,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <cstring>
-
 namespace layer {
 void inputMouse(UINT msg, POINT screenPt, int wheelDelta);
 void inputKey(UINT vk, bool down, UINT scan, const std::string& text);

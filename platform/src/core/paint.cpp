@@ -314,24 +314,21 @@ void drawTree(QImage& screen, Wnd* w, QPoint origin, const QRegion& area, std::v
 namespace {
 
 // The screen image sized for the top-level window (white and wholly to be
-// composed when it was not); false when it has no pixels.
-bool sizeScreen(Wnd* top, QRegion* r) {
+// composed, *fresh, when it was not); false when it has no pixels.
+bool sizeScreen(Wnd* top, QRegion* r, bool* fresh = nullptr) {
   QSize sz(std::clamp(top->width(), 0, 8192), std::clamp(top->height(), 0, 8192));
-  if (top->screen.size() != sz) {
+  const bool renew = top->screen.size() != sz;
+  if (renew) {
     top->screen = newSurfaceImage(sz.width(), sz.height());
     top->screen.fill(Qt::white);
     *r = QRegion(QRect(QPoint(0, 0), sz));
   }
+  if (fresh) *fresh = renew;
   *r &= top->screen.rect();
   top->screen.detach();
   return !top->screen.isNull();
 }
 
-// Shows part of a top-level window now. On a display under the real clock
-// Qt is asked to repaint it, and the repaint composes the tree straight into
-// the window's backing store (TopWidget::paintEvent). Under the test
-// driver's virtual clock the tree is composed into the screen image, which
-// the driver's captures read, and only what changed there is shown.
 // The region to show for one that changed, in fewer pieces: its rectangles
 // whose tops lie in one strip of kStrip rows and that come within kGap
 // columns of each other are shown as their bounding box. On a display every
@@ -356,6 +353,11 @@ QRegion coarser(const QRegion& r) {
   return unionOf(out);
 }
 
+// Shows part of a top-level window now. On a display under the real clock
+// Qt is asked to repaint it, and the repaint composes the tree straight into
+// the window's backing store (TopWidget::paintEvent). Under the test
+// driver's virtual clock the tree is composed into the screen image, which
+// the driver's captures read, and only what changed there is shown.
 void composeNow(Wnd* top, const QRegion& r0) {
   if (!alive(top) || top->parent) return;
   if (!virtualClock() && top->widget) {
@@ -366,8 +368,8 @@ void composeNow(Wnd* top, const QRegion& r0) {
   {
     std::lock_guard<std::recursive_mutex> g(screenLock());
     QRegion r = r0;
-    const bool fresh = top->screen.size() != QSize(std::clamp(top->width(), 0, 8192), std::clamp(top->height(), 0, 8192));
-    if (!sizeScreen(top, &r)) return;
+    bool fresh = false;
+    if (!sizeScreen(top, &r, &fresh)) return;
     if (fresh) changed.push_back(top->screen.rect());
     if (r.isEmpty() || top->surface.isNull()) return;
     drawTree(top->screen, top, QPoint(0, 0), r, &changed);
@@ -484,7 +486,7 @@ void composeInto(QImage& img, Wnd* top, const QRegion& r) {
 const QImage& composedScreen(Wnd* top, const QRegion& r0) {
   std::lock_guard<std::recursive_mutex> g(screenLock());
   QRegion r = r0;
-  if (sizeScreen(top, &r) && !top->surface.isNull()) drawTree(top->screen, top, QPoint(0, 0), r, nullptr);
+  if (sizeScreen(top, &r)) composeInto(top->screen, top, r);
   return top->screen;
 }
 

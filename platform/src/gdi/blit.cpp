@@ -265,7 +265,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
         if (dst->drawn.isEmpty()) dst->drawn = r;
         else dst->drawn += r;
       }
-      wcopy->writes = wcopy->noted = *dst->surfaceWrites;
+      wcopy->noted = *dst->surfaceWrites;
       wcopy->since.clear();
       return TRUE;
     }
@@ -482,7 +482,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     }
   }
   if (wcopy) {
-    *wcopy = layer::WindowCopy{nextSerial(), asRect(from), asRect(to), *dst->surfaceWrites, {}, *dst->surfaceWrites};
+    *wcopy = layer::WindowCopy{nextSerial(), asRect(from), asRect(to), {}, *dst->surfaceWrites};
     sbm->copiedTo = wcopy->id;
     sbm->changed.sinceWindowCopy.clear();
   }
