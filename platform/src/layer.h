@@ -55,6 +55,11 @@ QImage newSurfaceImage(int w, int h);
 // adding them to a growing region one at a time costs the square of their
 // number.
 QRegion unionOf(const std::vector<QRect>& rects);
+// A region that holds the rectangles, in fewer pieces: more than a few
+// rectangles whose tops lie in one strip of rows and that come near each
+// other go as their bounding box. For showing what changed, where every
+// piece costs more than the few pixels between them.
+QRegion coarseUnionOf(std::vector<QRect> rects);
 
 // Work on a rectangle of such an image goes row after row, and a tile or a
 // run a few rows high steps a whole image row each time, which the

@@ -329,30 +329,6 @@ bool sizeScreen(Wnd* top, QRegion* r, bool* fresh = nullptr) {
   return !top->screen.isNull();
 }
 
-// The region to show for one that changed, in fewer pieces: its rectangles
-// whose tops lie in one strip of kStrip rows and that come within kGap
-// columns of each other are shown as their bounding box. On a display every
-// piece costs a request of its own, so the hundreds of small pieces a thin
-// ring or a grid leaves cost more than the few unchanged pixels between
-// them.
-QRegion coarser(const QRegion& r) {
-  constexpr int kStrip = 32, kGap = 64;
-  if (r.rectCount() <= 8) return r;
-  std::vector<QRect> rects(r.begin(), r.end());
-  std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
-    const int sa = a.top() / kStrip, sb = b.top() / kStrip;
-    return sa != sb ? sa < sb : a.left() < b.left();
-  });
-  std::vector<QRect> out;
-  for (const QRect& q : rects) {
-    if (!out.empty() && out.back().top() / kStrip == q.top() / kStrip && q.left() <= out.back().right() + kGap)
-      out.back() |= q;
-    else
-      out.push_back(q);
-  }
-  return unionOf(out);
-}
-
 // Shows part of a top-level window now. On a display under the real clock
 // Qt is asked to repaint it, and the repaint composes the tree straight into
 // the window's backing store (TopWidget::paintEvent). Under the test
@@ -361,7 +337,8 @@ QRegion coarser(const QRegion& r) {
 void composeNow(Wnd* top, const QRegion& r0) {
   if (!alive(top) || top->parent) return;
   if (!virtualClock() && top->widget) {
-    flushWidget(top, coarser(r0 & QRect(0, 0, top->width(), top->height())));
+    const QRegion r = r0 & QRect(0, 0, top->width(), top->height());
+    flushWidget(top, coarseUnionOf(std::vector<QRect>(r.begin(), r.end())));
     return;
   }
   std::vector<QRect> changed;
@@ -473,6 +450,29 @@ QRegion unionOf(const std::vector<QRect>& rects) {
   QRegion r;
   r.setRects(out.data(), int(out.size()));
   return r;
+}
+
+// Rectangles whose tops lie in one strip of kStrip rows and that come
+// within kGap columns of each other go as their bounding box. On a display
+// every piece costs a request of its own, so the hundreds of small pieces a
+// thin ring or a grid leaves cost more than the few unchanged pixels between
+// them.
+QRegion coarseUnionOf(std::vector<QRect> rects) {
+  constexpr int kStrip = 32, kGap = 64;
+  if (rects.size() <= 8) return unionOf(rects);
+  std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
+    const int sa = a.top() / kStrip, sb = b.top() / kStrip;
+    return sa != sb ? sa < sb : a.left() < b.left();
+  });
+  std::vector<QRect> out;
+  for (const QRect& q : rects) {
+    if (q.isEmpty()) continue;
+    if (!out.empty() && out.back().top() / kStrip == q.top() / kStrip && q.left() <= out.back().right() + kGap)
+      out.back() |= q;
+    else
+      out.push_back(q);
+  }
+  return unionOf(out);
 }
 
 namespace core {

@@ -245,26 +245,19 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
       // The runs of changed tiles come row by row, left to right, each row's
       // of one height and apart: as they are, the rectangles of a region.
       const QPoint shift = to.topLeft() - from.topLeft();
-      std::vector<QRect> runs;
+      const bool first = dst->drawn.empty();
       sbm->changed.sinceWindowCopy.forEach(from, [&](const QRect& q) {
         copyRows(*dst->target, q.topLeft() + shift, sbm->image, q);
-        runs.push_back(q.translated(shift));
+        dst->drawn.push_back(q.translated(shift));
       });
       sbm->changed.sinceWindowCopy.clear();
-      QRegion r;
-      if (!runs.empty()) r.setRects(runs.data(), int(runs.size()));
+      dst->drawnBanded = first;
       // Where the window was drawn in since, the copy is put back.
-      std::vector<QRect> back;
       for (const RECT& d : wcopy->since)
         if (QRect q = QRect(QPoint(d.left, d.top), QPoint(d.right - 1, d.bottom - 1)) & to; !q.isEmpty()) {
           copyRows(*dst->target, q.topLeft(), sbm->image, q.translated(-shift));
-          back.push_back(q);
+          addDrawn(dst, q);
         }
-      if (!back.empty()) r += layer::unionOf(back);
-      if (!r.isEmpty()) {
-        if (dst->drawn.isEmpty()) dst->drawn = r;
-        else dst->drawn += r;
-      }
       wcopy->noted = *dst->surfaceWrites;
       wcopy->since.clear();
       return TRUE;

@@ -660,6 +660,16 @@ BOOL WINAPI Ellipse(HDC hdc, int l, int t, int r, int b) {
     else if (sl < sr) spanTracked(*pixels, st, sl, sr, c, c == fill && br, part);
   };
   for (int y = y0; y <= y1; ++y) {
+    // Into a tracked bitmap (whose pixels the spans address as they are),
+    // the two ends of the row kRowsAhead rows on are asked for now: they are
+    // what is written there, the interior mostly holding its colour already.
+    if (int ya = y + layer::kRowsAhead, ax0 = 0, ax1 = -1;
+        tracked && ya <= y1 && ya >= 0 && ya < pixels->size.height() && ellipseSpan(cx, cy, a, bb, ya, &ax0, &ax1)) {
+      const uchar* row = pixels->bits + qsizetype(ya) * pixels->bpl;
+      const int w = pixels->size.width();
+      if (ax0 >= 0 && ax0 < w) layer::prefetchLine(row + qsizetype(ax0) * 4);
+      if (ax1 >= 0 && ax1 < w) layer::prefetchLine(row + qsizetype(ax1) * 4);
+    }
     bool hasNext = y + 1 < b && ellipseSpan(cx, cy, a, bb, y + 1, &nx0, &nx1);
     if (has) {
       if (!outline) {

@@ -289,9 +289,12 @@ struct DC {
   bool hasClip = false;
   QRegion clientClip;
   bool (*refresh)(DC*) = nullptr;
-  // Window DCs: what was drawn through the DC (image coordinates), shown on
-  // release; drewSomewhere when some drawing did not say where.
-  QRegion drawn;
+  // Window DCs: what was drawn through the DC (image coordinates, gathered
+  // as rectangles and made a region once, on release); drewSomewhere when
+  // some drawing did not say where. drawnBanded: the rectangles are already
+  // those of a region (one copy's runs of tiles and nothing else).
+  std::vector<QRect> drawn;
+  bool drawnBanded = false;
   bool drewSomewhere = false;
   uint64_t* surfaceWrites = nullptr;  // set by refresh (see layer::Surface)
   layer::WindowCopy* surfaceCopy = nullptr;
@@ -330,6 +333,10 @@ bool beginDraw(DC* dc);
 void noteDrawn(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b);
 // noteDrawn for many areas at once, in image coordinates.
 void noteDrawnAreas(DC* dc, const std::vector<QRect>& areas);
+// A window DC's drawn places: one more (image coordinates, inside the
+// bounds), and all of them as a region.
+void addDrawn(DC* dc, const QRect& q);
+QRegion drawnRegion(const DC* dc);
 Bitmap* targetBitmap(DC* dc);  // the memory DC's bitmap, when its pixels can be tracked
 void closePainter(DC* dc);
 extern COLORREF (*sysColorHook)(int);

@@ -595,7 +595,7 @@ void noteDrawn(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b) {
   }
   if (QRect q = windowArea(dc, l, t, r, b); !q.isEmpty()) {
     noteWindowWrite(dc, q);
-    dc->drawn += q;
+    addDrawn(dc, q);
   }
 }
 
@@ -607,18 +607,32 @@ void noteDrawnAreas(DC* dc, const std::vector<QRect>& areas) {
                 int64_t(a.bottom()) + 1 - o.y());
     return;
   }
-  std::vector<QRect> in;
-  in.reserve(areas.size());
   for (const QRect& a : areas)
     if (QRect q = windowArea(dc, int64_t(a.left()) - o.x(), int64_t(a.top()) - o.y(), int64_t(a.right()) + 1 - o.x(),
                              int64_t(a.bottom()) + 1 - o.y());
         !q.isEmpty()) {
       noteWindowWrite(dc, q);
-      in.push_back(q);
+      addDrawn(dc, q);
     }
-  if (in.empty()) return;
-  if (dc->drawn.isEmpty()) dc->drawn = layer::unionOf(in);
-  else dc->drawn += layer::unionOf(in);
+}
+
+void addDrawn(DC* dc, const QRect& q) {
+  // A DC kept for long and drawn on often keeps its places merged.
+  constexpr size_t kMaxDrawn = 16384;
+  if (dc->drawn.size() >= kMaxDrawn) {
+    const QRegion r = drawnRegion(dc);
+    dc->drawn.assign(r.begin(), r.end());
+    dc->drawnBanded = true;
+  }
+  dc->drawn.push_back(q);
+  dc->drawnBanded = false;
+}
+
+QRegion drawnRegion(const DC* dc) {
+  if (!dc->drawnBanded) return layer::coarseUnionOf(dc->drawn);
+  QRegion r;
+  if (!dc->drawn.empty()) r.setRects(dc->drawn.data(), int(dc->drawn.size()));
+  return r;
 }
 
 bool prepareArea(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b) {

@@ -55,10 +55,10 @@ void releaseWindowDC(HDC hdc) {
   HWND hwnd = dc->hwnd;
   // What was drawn, or the whole clip when some drawing did not say where.
   QRegion shown;
-  if ((dc->drewSomewhere || !dc->drawn.isEmpty()) && refreshWindow(dc)) {
+  if ((dc->drewSomewhere || !dc->drawn.empty()) && refreshWindow(dc)) {
     QRect b;
     for (const QRect& c : dc->clip) b |= c;
-    shown = dc->drewSomewhere ? QRegion(b) : dc->drawn & b;
+    shown = dc->drewSomewhere ? QRegion(b) : drawnRegion(dc) & b;
     shown.translate(-dc->origin);
   }
   freeDC(hdc);
