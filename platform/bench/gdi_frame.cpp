@@ -1,6 +1,7 @@
 // Frame costs of a plot window: clearing the screen-sized canvas, drawing a
 // 4096-point trace, labelling, copying the canvas to a window,
-// and stretching a picture with its overlay into a compose surface.
+// stretching a picture with its overlay into a compose surface, and ANDing
+// an overlay onto a window-sized surface.
 // Bitmaps skip work that would not change their pixels (a whole fill of a
 // bitmap that is still that colour, a repeated shrink of an unchanged
 // picture), so each benchmark changes what a real frame changes.
@@ -155,6 +156,35 @@ void PictureWithOverlay(benchmark::State& s) {
   }
 }
 BENCHMARK(PictureWithOverlay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A diagram window's overlay ANDed onto a window-sized surface as a
+// shrink: light rings drawn on white, ANDed where they lie. With argument N
+// the frame first walks N MiB of other memory, as the rest of a program's
+// frame does, so the surfaces are no longer in the cache.
+void OverlayAnd(benchmark::State& s) {
+  Surface overlay(800, 1000), win(717, 1000);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(0xDD, 0xDD, 0xDD));
+  HGDIOBJ oldPen = SelectObject(overlay.dc, pen);
+  SelectObject(overlay.dc, GetStockObject(WHITE_BRUSH));
+  static const int radii[7] = {20, 50, 100, 150, 200, 260, 350};
+  std::vector<char> other(size_t(s.range(0)) << 20);
+  int tick = 0;
+  for (auto _ : s) {
+    s.PauseTiming();
+    PatBlt(overlay.dc, 0, 0, 800, 1000, WHITENESS);
+    for (int r : radii) {
+      r -= tick % 3 * 5;
+      Ellipse(overlay.dc, 300 - r, 700 - r, 300 + r, 700 + r);
+    }
+    for (size_t i = 0; i < other.size(); i += 64) other[i]++;
+    s.ResumeTiming();
+    StretchBlt(win.dc, 0, 0, 709, 886, overlay.dc, 0, 0, 800, 1000, SRCAND);
+    ++tick;
+  }
+  SelectObject(overlay.dc, oldPen);
+  DeleteObject(pen);
+}
+BENCHMARK(OverlayAnd)->Arg(0)->Arg(48)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

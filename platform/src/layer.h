@@ -99,6 +99,24 @@ inline void rowsAhead(int rows, Ahead ahead, Work work) {
   }
 }
 
+// The first rows (up to kRowsAhead) of a rectangle `bytes` wide whose
+// first row starts at `first`.
+inline void prefetchFirstRows(const void* first, ptrdiff_t bpl, int rows, size_t bytes) {
+  const char* p = static_cast<const char*>(first);
+  for (int y = 0; y < rows && y < kRowsAhead; ++y) prefetchRow(p + y * bpl, bytes);
+}
+
+// work(i) for parts 0 .. n - 1 in turn, with ask(i + 1) asking for the next
+// part's first rows before work(i): the parts a drawing leaves are small and
+// far apart, and each would otherwise wait for memory from its start.
+template <class Ask, class Work>
+inline void partsAhead(size_t n, Ask ask, Work work) {
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 1 < n) ask(i + 1);
+    work(i);
+  }
+}
+
 // `rows` rows of `bytes` bytes from src to dst, each advancing by its own
 // bytes per line.
 inline void copyImageRows(unsigned char* dst, ptrdiff_t dbpl, const unsigned char* src, ptrdiff_t sbpl, int rows,

@@ -246,18 +246,41 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
       // of one height and apart: as they are, the rectangles of a region.
       const QPoint shift = to.topLeft() - from.topLeft();
       const bool first = dst->drawn.empty();
-      sbm->changed.sinceWindowCopy.forEach(from, [&](const QRect& q) {
-        copyRows(*dst->target, q.topLeft() + shift, sbm->image, q);
-        dst->drawn.push_back(q.translated(shift));
-      });
+      const size_t runs0 = dst->drawn.size();
+      sbm->changed.sinceWindowCopy.forEach(from, [&](const QRect& q) { dst->drawn.push_back(q.translated(shift)); });
       sbm->changed.sinceWindowCopy.clear();
       dst->drawnBanded = first;
+      uchar* const dbits = dst->target->bits();
+      const uchar* const sbits = sbm->image.constBits();
+      const qsizetype dbpl = dst->target->bytesPerLine(), sbpl = sbm->image.bytesPerLine();
+      // Asks for the first rows of q (surface coordinates) in both images.
+      auto askFor = [&](const QRect& q) {
+        if (q.isEmpty()) return;
+        const size_t bytes = size_t(q.width()) * 4;
+        layer::prefetchFirstRows(dbits + q.top() * dbpl + qsizetype(q.left()) * 4, dbpl, q.height(), bytes);
+        layer::prefetchFirstRows(sbits + (q.top() - shift.y()) * sbpl + qsizetype(q.left() - shift.x()) * 4, sbpl,
+                                 q.height(), bytes);
+      };
+      const size_t runs = dst->drawn.size() - runs0;
+      layer::partsAhead(
+          runs, [&](size_t i) { askFor(dst->drawn[runs0 + i]); },
+          [&](size_t i) {
+            const QRect& q = dst->drawn[runs0 + i];
+            copyRows(*dst->target, q.topLeft(), sbm->image, q.translated(-shift));
+          });
       // Where the window was drawn in since, the copy is put back.
-      for (const RECT& d : wcopy->since)
-        if (QRect q = QRect(QPoint(d.left, d.top), QPoint(d.right - 1, d.bottom - 1)) & to; !q.isEmpty()) {
-          copyRows(*dst->target, q.topLeft(), sbm->image, q.translated(-shift));
-          addDrawn(dst, q);
-        }
+      auto place = [&](size_t i) {
+        const RECT& d = wcopy->since[i];
+        return QRect(QPoint(d.left, d.top), QPoint(d.right - 1, d.bottom - 1)) & to;
+      };
+      layer::partsAhead(
+          wcopy->since.size(), [&](size_t i) { askFor(place(i)); },
+          [&](size_t i) {
+            if (QRect q = place(i); !q.isEmpty()) {
+              copyRows(*dst->target, q.topLeft(), sbm->image, q.translated(-shift));
+              addDrawn(dst, q);
+            }
+          });
       wcopy->noted = *dst->surfaceWrites;
       wcopy->since.clear();
       return TRUE;
@@ -353,13 +376,30 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
       }
   }
 
+  // An AND that folds at most two source rows into each destination row
+  // (and dark wins, as BLACKONWHITE does) goes by a loop of its own.
+  const bool andFold = code == 0x88 && !straight && !monoToColor && !colorToMono && mode != COLORONCOLOR &&
+                       mode != HALFTONE && mode != WHITEONBLACK &&
+                       std::all_of(rows.begin(), rows.end(), [](const Span& r) { return r.hi - r.lo <= 1; });
   // Each visible part of each area (with a reach they may overlap, which
   // the AND it is used for does not mind).
   std::vector<QRect> work;
   for (const QRect& c : dst->clip)
     for (const QRect& a : areas)
       if (QRect w = c & a; !w.isEmpty()) work.push_back(w);
-  for (const QRect& w : work) {
+  // The first rows of a part in both images.
+  auto askFor = [&](const QRect& w) {
+    const Span &c0 = cols[size_t(w.left() - cx0)], &c1 = cols[size_t(w.right() - cx0)];
+    const int s0 = std::min(c0.lo, c1.lo), s1 = std::max(c0.hi, c1.hi);
+    for (int y = w.top(); y <= w.bottom() && y < w.top() + layer::kRowsAhead; ++y) {
+      layer::prefetchRow(dbits + y * dbpl + qsizetype(w.left()) * 4, size_t(w.width()) * 4);
+      const Span& rs = rows[size_t(y - cy0)];
+      if (s0 <= s1)
+        for (int sy = rs.lo; sy <= rs.hi; ++sy) layer::prefetchRow(srcRow(sy) + s0, size_t(s1 - s0 + 1) * 4);
+    }
+  };
+  layer::partsAhead(work.size(), [&](size_t i) { askFor(work[i]); }, [&](size_t wi) {
+    const QRect& w = work[wi];
     const int64_t x0 = w.left(), x1 = int64_t(w.right()) + 1, y0 = w.top(), y1 = int64_t(w.bottom()) + 1;
     // The source columns this part reads.
     int fMin = INT32_MAX, fMax = -1;
@@ -371,7 +411,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
       } else {
         narrow = false;
       }
-    if (fMax < 0) continue;
+    if (fMax < 0) return;
     // (The source rows and destination rows of each row, asked for ahead.)
     auto ahead = [&](int64_t y) {
       const Span& rs = rows[size_t(y - cy0)];
@@ -380,6 +420,22 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
       for (int sy = rs.lo; sy <= rs.hi; ++sy)
         layer::prefetchRow(srcRow(sy) + fMin, size_t(fMax - fMin + 1) * 4);
     };
+    if (andFold && narrow) {
+      // The AND of a shrink by less than two: each pixel's two by two (or
+      // fewer) source pixels folded at once.
+      const Span* cm = cols.data() + (x0 - cx0);
+      layer::rowsAhead(int(y1 - y0), [&](int i) { ahead(y0 + i); }, [&](int i) {
+        const Span& rs = rows[size_t(y0 + i - cy0)];
+        if (rs.lo > rs.hi) return;
+        auto* drow = reinterpret_cast<uint32_t*>(dbits + (y0 + i) * dbpl);
+        const uint32_t *a = srcRow(rs.lo), *b = srcRow(rs.hi);
+        for (int64_t x = x0; x < x1; ++x) {
+          const Span& c = cm[x - x0];
+          drow[x] &= a[c.lo] & a[c.hi] & b[c.lo] & b[c.hi];
+        }
+      });
+      return;
+    }
     layer::rowsAhead(int(y1 - y0), [&](int i) { ahead(y0 + i); }, [&](int i) {
       const int64_t y = y0 + i;
       const Span& rs = rows[size_t(y - cy0)];
@@ -456,7 +512,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
       else
         run([&](uint32_t S, uint32_t D) { return rop3(code, P, S, D); });
     });
-  }
+  });
   if (cache) {
     cache->serial = nextSerial();
     cache->version = sbm->version;

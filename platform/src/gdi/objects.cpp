@@ -475,27 +475,36 @@ bool fillTracked(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b, uint32_t rg
   };
   if (bm->uniformKnown && bm->uniform == rgb && bm->known.contains(R)) {
     // Only the tiles drawn in since may hold another colour.
-    bool wrote = false;
-    uchar* bits = nullptr;
-    const qsizetype bpl = bm->image.bytesPerLine();
+    struct Run {
+      int x0, x1, y0, y1;  // [x0, x1) × [y0, y1)
+    };
+    std::vector<Run> runs;
     bm->changed.ensure(all.size());
     const int tx0 = R.left() / TileSet::kW, tx1 = R.right() / TileSet::kW;
     for (int ty = R.top() / TileSet::kH; ty <= R.bottom() / TileSet::kH; ++ty) {
       const int y0 = std::max(ty * TileSet::kH, R.top()), y1 = std::min(ty * TileSet::kH + TileSet::kH, R.bottom() + 1);
       bm->dirty.forEachInRow(ty, tx0, tx1, [&](int ta, int tb) {
-        const int x0 = std::max(ta * TileSet::kW, R.left()), x1 = std::min(tb * TileSet::kW + TileSet::kW, R.right() + 1);
-        if (!bits) bits = bm->image.bits();
-        for (int y = y0; y < y1; ++y)
-          layer::prefetchRow(bits + qsizetype(y) * bpl + x0 * 4, size_t(x1 - x0) * 4);
-        for (int y = y0; y < y1; ++y) {
-          auto* row = reinterpret_cast<uint32_t*>(bits + qsizetype(y) * bpl);
-          std::fill(row + x0, row + x1, rgb);
-        }
+        runs.push_back({std::max(ta * TileSet::kW, R.left()), std::min(tb * TileSet::kW + TileSet::kW, R.right() + 1), y0, y1});
         bm->changed.addTiles(ta, tb, ty, ty);
-        wrote = true;
       });
     }
-    if (wrote) ++bm->version;
+    if (!runs.empty()) {
+      uchar* bits = bm->image.bits();
+      const qsizetype bpl = bm->image.bytesPerLine();
+      auto askFor = [&](size_t i) {
+        const Run& u = runs[i];
+        layer::prefetchFirstRows(bits + qsizetype(u.y0) * bpl + u.x0 * 4, bpl, u.y1 - u.y0, size_t(u.x1 - u.x0) * 4);
+      };
+      askFor(0);
+      layer::partsAhead(runs.size(), askFor, [&](size_t i) {
+        const Run& u = runs[i];
+        for (int y = u.y0; y < u.y1; ++y) {
+          auto* row = reinterpret_cast<uint32_t*>(bits + qsizetype(y) * bpl);
+          std::fill(row + u.x0, row + u.x1, rgb);
+        }
+      });
+      ++bm->version;
+    }
     bm->dirty.removeInside(R);
     return true;
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 TEST(GdiBlit, RasterOperations) {
   Canvas src(4, 1), dst(4, 1);
   const COLORREF s[4] = {0x000000, 0xFFFFFF, 0x123456, 0xF0F0F0};
@@ -69,6 +71,54 @@ TEST(GdiBlit, ShrinkingKeepsThinDarkLinesWithSrcAnd) {
   SetStretchBltMode(lossy.dc, COLORONCOLOR);
   StretchBlt(lossy.dc, 0, 0, 200, 200, overlay.dc, 0, 0, 800, 800, SRCCOPY);
   EXPECT_EQ(lossy.count(0), 0);
+}
+
+// A shrink by less than two folds each destination pixel's source block
+// (one or two columns by one or two rows) as its stretch mode says, then
+// applies the raster operation: checked against the rule worked out here.
+TEST(GdiBlit, ShrinkByLessThanTwoFoldsEachSourceBlock) {
+  const int ws = 90, hs = 70, wd = 61, hd = 47;
+  auto srcColour = [](int x, int y) { return COLORREF(RGB(x * 37 & 255, y * 23 & 255, (x * y + 5) & 255)); };
+  auto dstColour = [](int x, int y) { return COLORREF(RGB(255 - x, 200 + y % 50, (x + y) * 9 & 255)); };
+  // The source indices a destination index reads.
+  auto block = [](int i, int dstLen, int srcLen, bool mirror) {
+    int a = i * srcLen / dstLen, b = (i + 1) * srcLen / dstLen - 1;
+    return mirror ? std::pair<int, int>{srcLen - 1 - b, srcLen - 1 - a} : std::pair<int, int>{a, b};
+  };
+  Canvas src(ws, hs);
+  for (int y = 0; y < hs; ++y)
+    for (int x = 0; x < ws; ++x) SetPixel(src.dc, x, y, srcColour(x, y));
+  const struct {
+    int mode;
+    DWORD rop;
+    bool mirror;
+  } cases[] = {
+      {BLACKONWHITE, SRCAND, false}, {BLACKONWHITE, SRCAND, true},  {WHITEONBLACK, SRCAND, false},
+      {COLORONCOLOR, SRCAND, false}, {BLACKONWHITE, SRCCOPY, false},
+  };
+  for (const auto& k : cases) {
+    Canvas dst(wd, hd);
+    for (int y = 0; y < hd; ++y)
+      for (int x = 0; x < wd; ++x) SetPixel(dst.dc, x, y, dstColour(x, y));
+    SetStretchBltMode(dst.dc, k.mode);
+    if (k.mirror) StretchBlt(dst.dc, wd - 1, hd - 1, -wd, -hd, src.dc, 0, 0, ws, hs, k.rop);
+    else StretchBlt(dst.dc, 0, 0, wd, hd, src.dc, 0, 0, ws, hs, k.rop);
+    int wrong = 0;
+    for (int y = 0; y < hd; ++y)
+      for (int x = 0; x < wd; ++x) {
+        const auto [c0, c1] = block(x, wd, ws, k.mirror);
+        const auto [r0, r1] = block(y, hd, hs, k.mirror);
+        COLORREF s = k.mode == WHITEONBLACK ? 0 : 0xFFFFFF;
+        if (k.mode == COLORONCOLOR) s = srcColour(c0, r0);
+        for (int sy = r0; sy <= r1 && k.mode != COLORONCOLOR; ++sy)
+          for (int sx = c0; sx <= c1; ++sx) s = k.mode == WHITEONBLACK ? s | srcColour(sx, sy) : s & srcColour(sx, sy);
+        const COLORREF want = k.rop == SRCAND ? s & dstColour(x, y) : s;
+        if (dst.at(x, y) != want && wrong++ < 3)
+          ADD_FAILURE() << "mode " << k.mode << " rop " << std::hex << k.rop << " mirror " << k.mirror << " at "
+                        << std::dec << x << "," << y;
+      }
+    EXPECT_EQ(wrong, 0) << "mode " << k.mode << " mirror " << k.mirror;
+  }
 }
 
 TEST(GdiBlit, EnlargingReplicatesPixelsAndMirrors) {
