@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -115,6 +116,20 @@ inline void partsAhead(size_t n, Ask ask, Work work) {
     if (i + 1 < n) ask(i + 1);
     work(i);
   }
+}
+
+// n pixels from p on set to rgb. Where the processor has them, runs of a
+// cache line or more go by its 32-byte stores (the plain loop is built for
+// the oldest x86-64, whose stores are half as wide).
+#if defined(__x86_64__)
+extern const bool kWidePixelStores;
+void fillPixelsWide(uint32_t* p, size_t n, uint32_t rgb);
+#endif
+inline void fillPixels(uint32_t* p, size_t n, uint32_t rgb) {
+#if defined(__x86_64__)
+  if (n >= 16 && kWidePixelStores) return fillPixelsWide(p, n, rgb);
+#endif
+  std::fill(p, p + n, rgb);
 }
 
 // `rows` rows of `bytes` bytes from src to dst, each advancing by its own

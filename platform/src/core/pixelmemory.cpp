@@ -36,4 +36,12 @@ QImage newSurfaceImage(int w, int h) {
   return img;
 }
 
+#if defined(__x86_64__)
+const bool kWidePixelStores = __builtin_cpu_supports("avx2");
+
+__attribute__((target("avx2"))) void fillPixelsWide(uint32_t* p, size_t n, uint32_t rgb) {
+  for (size_t i = 0; i < n; ++i) p[i] = rgb;
+}
+#endif
+
 }  // namespace layer

@@ -361,7 +361,7 @@ class WideRaster {
   void fill(int y, int x0, int x1, int rop2) const {
     if (single_ && rop2 == R2_COPYPEN) {
       auto* row = reinterpret_cast<uint32_t*>(bits_ + (y + dc_->origin.y()) * bpl_) + dc_->origin.x();
-      std::fill(row + x0, row + x1 + 1, color_);
+      layer::fillPixels(row + x0, size_t(x1 - x0 + 1), color_);
     } else {
       fillSpanRect(dc_, x0, y, x1 + 1, y + 1, color_, rop2);
     }
@@ -516,7 +516,7 @@ void fillSpanRect(DC* dc, int l, int t, int r, int b, uint32_t rgb, int rop2) {
     if (!bits) bits = dc->target->bits();
     for (int64_t y = y0; y < y1; ++y) {
       auto* row = reinterpret_cast<uint32_t*>(bits + y * bpl);
-      if (rop2 == R2_COPYPEN) std::fill(row + x0, row + x1, rgb);
+      if (rop2 == R2_COPYPEN) layer::fillPixels(row + x0, size_t(x1 - x0), rgb);
       else
         for (int64_t x = x0; x < x1; ++x) row[x] = rop2Apply(rop2, rgb, row[x]);
     }

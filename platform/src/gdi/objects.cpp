@@ -432,7 +432,7 @@ void spanTracked(TrackedPixels& px, int y, int x0, int x1, uint32_t rgb, bool sk
     const int kl = std::max(x0, bm->known.left()), kr = std::min(x1, bm->known.right() + 1);
     auto drawn = [&](int a, int b) {  // [a, b) written
       if (a >= b) return;
-      std::fill(row + a, row + b, rgb);
+      layer::fillPixels(row + a, size_t(b - a), rgb);
       bm->dirty.addTiles(a / TileSet::kW, (b - 1) / TileSet::kW, ty, ty);
       bm->changed.addTiles(a / TileSet::kW, (b - 1) / TileSet::kW, ty, ty);
     };
@@ -443,12 +443,13 @@ void spanTracked(TrackedPixels& px, int y, int x0, int x1, uint32_t rgb, bool sk
     drawn(x0, kl);
     drawn(kr, x1);
     bm->dirty.forEachInRow(ty, kl / TileSet::kW, (kr - 1) / TileSet::kW, [&](int ta, int tb) {
-      std::fill(row + std::max(kl, ta * TileSet::kW), row + std::min(kr, (tb + 1) * TileSet::kW), rgb);
+      const int a = std::max(kl, ta * TileSet::kW), b = std::min(kr, (tb + 1) * TileSet::kW);
+      layer::fillPixels(row + a, size_t(b - a), rgb);
       bm->changed.addTiles(ta, tb, ty, ty);
     });
     return;
   }
-  std::fill(row + x0, row + x1, rgb);
+  layer::fillPixels(row + x0, size_t(x1 - x0), rgb);
   px.mark(part, ty, x0 / TileSet::kW, (x1 - 1) / TileSet::kW);
 }
 
@@ -498,10 +499,8 @@ bool fillTracked(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b, uint32_t rg
       askFor(0);
       layer::partsAhead(runs.size(), askFor, [&](size_t i) {
         const Run& u = runs[i];
-        for (int y = u.y0; y < u.y1; ++y) {
-          auto* row = reinterpret_cast<uint32_t*>(bits + qsizetype(y) * bpl);
-          std::fill(row + u.x0, row + u.x1, rgb);
-        }
+        for (int y = u.y0; y < u.y1; ++y)
+          layer::fillPixels(reinterpret_cast<uint32_t*>(bits + qsizetype(y) * bpl) + u.x0, size_t(u.x1 - u.x0), rgb);
       });
       ++bm->version;
     }
