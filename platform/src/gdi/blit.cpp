@@ -245,11 +245,10 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
       // The runs of changed tiles come row by row, left to right, each row's
       // of one height and apart: as they are, the rectangles of a region.
       const QPoint shift = to.topLeft() - from.topLeft();
-      const bool first = dst->drawn.empty();
       const size_t runs0 = dst->drawn.size();
       sbm->changed.sinceWindowCopy.forEach(from, [&](const QRect& q) { dst->drawn.push_back(q.translated(shift)); });
       sbm->changed.sinceWindowCopy.clear();
-      dst->drawnBanded = first;
+      dst->drawnBanded = runs0 == 0;
       uchar* const dbits = dst->target->bits();
       const uchar* const sbits = sbm->image.constBits();
       const qsizetype dbpl = dst->target->bytesPerLine(), sbpl = sbm->image.bytesPerLine();
