@@ -5,6 +5,13 @@
 // 4 KiB page. Large images are therefore given memory aligned to 2 MiB and
 // marked for huge pages; where the system does not offer them the memory is
 // ordinary memory and nothing else changes.
+//
+// Memory the system hands out for the first time costs far more to touch
+// than memory touched before, and a program starting up makes and drops
+// several such images (a canvas made anew on each move and resize of its
+// window, surfaces replaced as windows take their places). Freed blocks are
+// therefore kept, a few and for their size only, and given to the next
+// image of that size.
 #include "layer.h"
 
 #include <QImage>
@@ -12,14 +19,67 @@
 #include <sys/mman.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 namespace layer {
 
 namespace {
 
 constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kKeptBytes = size_t(24) << 20;  // at most this much kept for reuse
 
-void freePixels(void* p) { std::free(p); }
+struct Block {
+  void* p;
+  size_t bytes;
+};
+
+struct Kept {
+  std::mutex m;
+  std::vector<Block> blocks;  // oldest first
+  size_t bytes = 0;
+};
+
+Kept& kept() {
+  static auto* k = new Kept;  // (never destroyed: images may outlive statics)
+  return *k;
+}
+
+void* takeBlock(size_t bytes) {
+  Kept& k = kept();
+  std::lock_guard<std::mutex> g(k.m);
+  for (size_t i = k.blocks.size(); i-- > 0;)
+    if (k.blocks[i].bytes == bytes) {
+      void* p = k.blocks[i].p;
+      k.blocks.erase(k.blocks.begin() + ptrdiff_t(i));
+      k.bytes -= bytes;
+      return p;
+    }
+  return nullptr;
+}
+
+void freePixels(void* info) {
+  auto* b = static_cast<Block*>(info);
+  const Block block = *b;
+  delete b;
+  std::vector<void*> drop;
+  {
+    Kept& k = kept();
+    std::lock_guard<std::mutex> g(k.m);
+    if (block.bytes > kKeptBytes) {
+      drop.push_back(block.p);
+    } else {
+      k.blocks.push_back(block);
+      k.bytes += block.bytes;
+      while (k.bytes > kKeptBytes) {
+        drop.push_back(k.blocks.front().p);
+        k.bytes -= k.blocks.front().bytes;
+        k.blocks.erase(k.blocks.begin());
+      }
+    }
+  }
+  for (void* p : drop) std::free(p);
+}
 
 }  // namespace
 
@@ -28,11 +88,18 @@ QImage newSurfaceImage(int w, int h) {
   const size_t bytes = size_t(w) * size_t(h) * 4;
   if (bytes < kHugePage) return QImage(w, h, QImage::Format_RGB32);
   const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* p = std::aligned_alloc(kHugePage, rounded);
-  if (!p) return QImage(w, h, QImage::Format_RGB32);
-  madvise(p, rounded, MADV_HUGEPAGE);
-  QImage img(static_cast<uchar*>(p), w, h, qsizetype(w) * 4, QImage::Format_RGB32, freePixels, p);
-  if (img.isNull()) std::free(p);
+  void* p = takeBlock(rounded);
+  if (!p) {
+    p = std::aligned_alloc(kHugePage, rounded);
+    if (!p) return QImage(w, h, QImage::Format_RGB32);
+    madvise(p, rounded, MADV_HUGEPAGE);
+  }
+  auto* info = new Block{p, rounded};
+  QImage img(static_cast<uchar*>(p), w, h, qsizetype(w) * 4, QImage::Format_RGB32, freePixels, info);
+  if (img.isNull()) {
+    delete info;
+    std::free(p);
+  }
   return img;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(GdiObjects, FreshMemoryDCHasTheDefaultState) {
   ensureQt();
   HDC dc = CreateCompatibleDC(nullptr);
@@ -73,6 +75,34 @@ TEST(GdiObjects, FreshMemoryDCHasTheDefaultState) {
   for (HBITMAP h : {mono, empty, colour, fromScreen}) EXPECT_TRUE(DeleteObject(h));
   DeleteDC(dc);
   EXPECT_TRUE(DeleteObject(screen));  // its DC is gone
+}
+
+// Large pixel memory that was freed is given to the next image of its size:
+// what the last one held must not show through.
+TEST(GdiObjects, ScreenSizedBitmapMadeAfterOneIsDeletedStartsBlack) {
+  ensureQt();
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP first = CreateBitmap(1920, 1080, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, first);
+  PatBlt(dc, 0, 0, 1920, 1080, WHITENESS);
+  const uchar* memory = gdi::bitmapOf(first)->image.constBits();
+  SelectObject(dc, old);
+  ASSERT_TRUE(DeleteObject(first));
+
+  HBITMAP second = CreateBitmap(1920, 1080, 1, 32, nullptr);
+  const QImage& img = gdi::bitmapOf(second)->image;
+  EXPECT_EQ(img.constBits(), memory);  // the same memory, taken again
+  bool black = true;
+  for (int y = 0; y < img.height() && black; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
+    black = std::all_of(row, row + img.width(), [](uint32_t p) { return p == 0xFF000000u; });
+  }
+  EXPECT_TRUE(black);
+  SelectObject(dc, second);
+  EXPECT_EQ(GetPixel(dc, 1919, 1079), 0x000000u);
+  SelectObject(dc, old);
+  EXPECT_TRUE(DeleteObject(second));
+  DeleteDC(dc);
 }
 
 TEST(GdiObjects, SelectionAndDeletionRules) {
