@@ -462,14 +462,32 @@ QRegion unionOf(const std::vector<QRect>& rects) {
 QRegion coarseUnionOf(std::vector<QRect> rects) {
   constexpr int kStrip = 32, kGap = 64;
   if (rects.size() <= 8) return unionOf(rects);
-  std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
-    const int sa = a.top() / kStrip, sb = b.top() / kStrip;
-    return sa != sb ? sa < sb : a.left() < b.left();
-  });
+  // In strip order (the strips counted out, as there are few), each strip's
+  // rectangles from the left.
+  auto strip = [](const QRect& q) { return q.top() >= 0 ? q.top() / kStrip : -1 - (-1 - q.top()) / kStrip; };
+  int s0 = INT_MAX, s1 = INT_MIN;
+  for (const QRect& q : rects) s0 = std::min(s0, strip(q)), s1 = std::max(s1, strip(q));
+  if (int64_t(s1) - s0 < int64_t(4) * int64_t(rects.size()) + 64) {
+    std::vector<size_t> start(size_t(int64_t(s1) - s0) + 2, 0);
+    for (const QRect& q : rects) ++start[size_t(strip(q) - s0) + 1];
+    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+    std::vector<QRect> sorted(rects.size());
+    std::vector<size_t> at(start.begin(), start.end() - 1);
+    for (const QRect& q : rects) sorted[at[size_t(strip(q) - s0)]++] = q;
+    for (size_t i = 0; i + 1 < start.size(); ++i)
+      std::sort(sorted.begin() + ptrdiff_t(start[i]), sorted.begin() + ptrdiff_t(start[i + 1]),
+                [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    rects.swap(sorted);
+  } else {
+    std::sort(rects.begin(), rects.end(), [&](const QRect& a, const QRect& b) {
+      const int sa = strip(a), sb = strip(b);
+      return sa != sb ? sa < sb : a.left() < b.left();
+    });
+  }
   std::vector<QRect> out;
   for (const QRect& q : rects) {
     if (q.isEmpty()) continue;
-    if (!out.empty() && out.back().top() / kStrip == q.top() / kStrip && q.left() <= out.back().right() + kGap)
+    if (!out.empty() && strip(out.back()) == strip(q) && q.left() <= out.back().right() + kGap)
       out.back() |= q;
     else
       out.push_back(q);

@@ -4,6 +4,7 @@
 #include "gdi/gdi_internal.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 
@@ -59,9 +60,21 @@ struct Span {
   int lo, hi;  // inclusive, in source image coordinates; lo > hi: outside the source
 };
 
-// Only destination positions i0 .. i1 - 1 are mapped (entry i - i0).
+// Only destination positions i0 .. i1 - 1 are mapped (entry i - i0). The
+// maps of the last few blits are kept: a window's repaint asks for the same
+// ones each time.
 std::vector<Span> axisMap(int64_t i0, int64_t i1, int dstLen, int srcStart, int srcLen, bool mirror, int srcMin,
                           int srcMax) {
+  struct Kept {
+    std::array<int64_t, 8> key{};
+    bool valid = false;
+    std::vector<Span> map;
+  };
+  static thread_local std::array<Kept, 8> kept;
+  static thread_local size_t next = 0;
+  const std::array<int64_t, 8> key{i0, i1, dstLen, srcStart, srcLen, mirror, srcMin, srcMax};
+  for (const Kept& k : kept)
+    if (k.valid && k.key == key) return k.map;
   std::vector<Span> m(size_t(i1 - i0));
   for (int64_t i = i0; i < i1; ++i) {
     int64_t a, b;
@@ -84,6 +97,10 @@ std::vector<Span> axisMap(int64_t i0, int64_t i1, int dstLen, int srcStart, int 
     b = std::min<int64_t>(b, srcMax);
     m[size_t(i - i0)] = a <= b ? Span{int(a), int(b)} : Span{1, 0};
   }
+  Kept& k = kept[next++ % kept.size()];
+  k.key = key;
+  k.valid = true;
+  k.map = m;
   return m;
 }
 
