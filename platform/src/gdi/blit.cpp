@@ -445,6 +445,10 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
         if (rs.lo > rs.hi) return;
         auto* drow = reinterpret_cast<uint32_t*>(dbits + (y0 + i) * dbpl);
         const uint32_t *a = srcRow(rs.lo), *b = srcRow(rs.hi);
+        if (rs.lo == rs.hi) {  // (most rows of a slight shrink read one source row)
+          for (int64_t x = x0; x < x1; ++x) drow[x] &= a[cm[x - x0].lo] & a[cm[x - x0].hi];
+          return;
+        }
         for (int64_t x = x0; x < x1; ++x) {
           const Span& c = cm[x - x0];
           drow[x] &= a[c.lo] & a[c.hi] & b[c.lo] & b[c.hi];
