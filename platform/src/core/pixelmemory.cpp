@@ -11,15 +11,20 @@
 // several such images (a canvas made anew on each move and resize of its
 // window, surfaces replaced as windows take their places). Freed blocks are
 // therefore kept, a few and for their size only, and given to the next
-// image of that size.
+// image of that size. A block new to the process is touched first from a few
+// threads at once, as the system readies such memory page by page and can do
+// so for several pages at a time.
 #include "layer.h"
 
 #include <QImage>
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace layer {
@@ -81,6 +86,26 @@ void freePixels(void* info) {
   for (void* p : drop) std::free(p);
 }
 
+// Writes a byte into every 4 KiB page of a fresh block, the pages shared out
+// among up to four threads, the calling one among them (and doing the shares
+// of any that could not be started).
+void touchFresh(void* p, size_t bytes) {
+  constexpr size_t kPage = 4096;
+  const size_t pages = (bytes + kPage - 1) / kPage;
+  const size_t k = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+  auto touch = [p, pages, k](size_t share) {
+    for (size_t i = share; i < pages; i += k) static_cast<volatile char*>(p)[i * kPage] = 0;
+  };
+  std::vector<std::thread> helpers;
+  try {
+    for (size_t t = 1; t < k; ++t) helpers.emplace_back(touch, t);
+  } catch (const std::system_error&) {
+  }
+  for (size_t t = helpers.size() + 1; t < k; ++t) touch(t);
+  touch(0);
+  for (std::thread& t : helpers) t.join();
+}
+
 }  // namespace
 
 QImage newSurfaceImage(int w, int h) {
@@ -93,6 +118,7 @@ QImage newSurfaceImage(int w, int h) {
     p = std::aligned_alloc(kHugePage, rounded);
     if (!p) return QImage(w, h, QImage::Format_RGB32);
     madvise(p, rounded, MADV_HUGEPAGE);
+    touchFresh(p, bytes);
   }
   auto* info = new Block{p, rounded};
   QImage img(static_cast<uchar*>(p), w, h, qsizetype(w) * 4, QImage::Format_RGB32, freePixels, info);
