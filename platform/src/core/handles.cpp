@@ -4,8 +4,15 @@
 //   value = ((generation << kIndexBits) | index) << 2
 // so it is never 0, never looks like a small integer resource id, and a freed
 // slot's old values stay invalid until its generation wraps (2^11 reuses).
+//
+// Every GDI call looks up a few handles, so lookups take no lock: slots live
+// in blocks that never move, and each slot carries a sequence count that a
+// change makes odd while it lasts. A lookup that meets a change in progress
+// (or one that ended while it read) reads again under the lock that changes
+// are made under.
 #include "layer.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -15,22 +22,30 @@ namespace {
 constexpr unsigned kIndexBits = 18;
 constexpr uintptr_t kIndexMask = (uintptr_t(1) << kIndexBits) - 1;
 constexpr uintptr_t kGenMask = (uintptr_t(1) << 11) - 1;
+constexpr unsigned kBlockBits = 10;  // slots per block: 1024
+constexpr size_t kBlocks = size_t(1) << (kIndexBits - kBlockBits);
 
 struct Slot {
-  void* object = nullptr;
-  HKind kind = HKind::None;
-  uint16_t generation = 1;
+  std::atomic<uint32_t> seq{0};  // odd while the slot changes
+  std::atomic<void*> object{nullptr};
+  std::atomic<HKind> kind{HKind::None};
+  std::atomic<uint16_t> generation{1};
 };
 
 struct Table {
   std::mutex lock;
-  std::vector<Slot> slots{1};         // slot 0 is never handed out
-  std::vector<uint32_t> freeList;     // FIFO-ish reuse keeps values from recurring soon
+  std::atomic<Slot*> blocks[kBlocks] = {};
+  std::atomic<uint32_t> count{1};  // slots handed out so far (slot 0 never is)
+  std::vector<uint32_t> freeList;  // FIFO-ish reuse keeps values from recurring soon
   size_t freeHead = 0;
 };
 
 Table& table() {
-  static Table* t = new Table;  // lives for the whole process (used from static destructors)
+  static Table* t = [] {
+    auto* n = new Table;  // lives for the whole process (used from static destructors)
+    n->blocks[0].store(new Slot[size_t(1) << kBlockBits], std::memory_order_release);
+    return n;
+  }();
   return *t;
 }
 
@@ -40,6 +55,43 @@ bool decode(uintptr_t value, uint32_t* index, uint16_t* gen) {
   *index = uint32_t(value & kIndexMask);
   *gen = uint16_t((value >> kIndexBits) & kGenMask);
   return *index != 0;
+}
+
+// The slot of an index handed out (nullptr for any other).
+Slot* slotOf(Table& t, uint32_t index) {
+  if (index >= t.count.load(std::memory_order_acquire)) return nullptr;
+  Slot* block = t.blocks[index >> kBlockBits].load(std::memory_order_acquire);
+  return block ? &block[index & ((uint32_t(1) << kBlockBits) - 1)] : nullptr;
+}
+
+// A change of a slot, made under the table's lock.
+template <class F>
+void change(Slot& s, F f) {
+  const uint32_t seq = s.seq.load(std::memory_order_relaxed);
+  s.seq.store(seq + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  f();
+  s.seq.store(seq + 2, std::memory_order_release);
+}
+
+struct Seen {
+  void* object;
+  HKind kind;
+  uint16_t generation;
+};
+
+// The slot as one consistent whole.
+Seen read(Table& t, Slot& s) {
+  const uint32_t before = s.seq.load(std::memory_order_acquire);
+  if (!(before & 1)) {
+    Seen v{s.object.load(std::memory_order_relaxed), s.kind.load(std::memory_order_relaxed),
+           s.generation.load(std::memory_order_relaxed)};
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (s.seq.load(std::memory_order_relaxed) == before) return v;
+  }
+  std::lock_guard<std::mutex> g(t.lock);
+  return Seen{s.object.load(std::memory_order_relaxed), s.kind.load(std::memory_order_relaxed),
+              s.generation.load(std::memory_order_relaxed)};
 }
 
 }  // namespace
@@ -57,14 +109,18 @@ uintptr_t handleAlloc(HKind kind, void* object) {
       t.freeHead = 0;
     }
   } else {
-    index = uint32_t(t.slots.size());
+    index = t.count.load(std::memory_order_relaxed);
     if (index > kIndexMask) return 0;
-    t.slots.emplace_back();
+    std::atomic<Slot*>& block = t.blocks[index >> kBlockBits];
+    if (!block.load(std::memory_order_relaxed)) block.store(new Slot[size_t(1) << kBlockBits], std::memory_order_release);
+    t.count.store(index + 1, std::memory_order_release);
   }
-  Slot& s = t.slots[index];
-  s.object = object;
-  s.kind = kind;
-  return ((uintptr_t(s.generation) << kIndexBits) | index) << 2;
+  Slot* s = slotOf(t, index);
+  change(*s, [&] {
+    s->object.store(object, std::memory_order_relaxed);
+    s->kind.store(kind, std::memory_order_relaxed);
+  });
+  return ((uintptr_t(s->generation.load(std::memory_order_relaxed)) << kIndexBits) | index) << 2;
 }
 
 void* handleGet(uintptr_t value, HKind kind) {
@@ -72,11 +128,11 @@ void* handleGet(uintptr_t value, HKind kind) {
   uint16_t gen;
   if (!decode(value, &index, &gen)) return nullptr;
   Table& t = table();
-  std::lock_guard<std::mutex> g(t.lock);
-  if (index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[index];
-  if (s.kind != kind || s.generation != gen) return nullptr;
-  return s.object;
+  Slot* s = slotOf(t, index);
+  if (!s) return nullptr;
+  const Seen v = read(t, *s);
+  if (v.kind != kind || v.generation != gen) return nullptr;
+  return v.object;
 }
 
 HKind handleKind(uintptr_t value) {
@@ -84,10 +140,10 @@ HKind handleKind(uintptr_t value) {
   uint16_t gen;
   if (!decode(value, &index, &gen)) return HKind::None;
   Table& t = table();
-  std::lock_guard<std::mutex> g(t.lock);
-  if (index >= t.slots.size()) return HKind::None;
-  const Slot& s = t.slots[index];
-  return s.generation == gen ? s.kind : HKind::None;
+  Slot* s = slotOf(t, index);
+  if (!s) return HKind::None;
+  const Seen v = read(t, *s);
+  return v.generation == gen ? v.kind : HKind::None;
 }
 
 void handleFree(uintptr_t value) {
@@ -96,12 +152,15 @@ void handleFree(uintptr_t value) {
   if (!decode(value, &index, &gen)) return;
   Table& t = table();
   std::lock_guard<std::mutex> g(t.lock);
-  if (index >= t.slots.size()) return;
-  Slot& s = t.slots[index];
-  if (s.generation != gen || s.kind == HKind::None) return;
-  s.object = nullptr;
-  s.kind = HKind::None;
-  s.generation = uint16_t(((s.generation) & kGenMask) + 1 > kGenMask ? 1 : s.generation + 1);
+  Slot* s = slotOf(t, index);
+  if (!s) return;
+  const uint16_t now = s->generation.load(std::memory_order_relaxed);
+  if (now != gen || s->kind.load(std::memory_order_relaxed) == HKind::None) return;
+  change(*s, [&] {
+    s->object.store(nullptr, std::memory_order_relaxed);
+    s->kind.store(HKind::None, std::memory_order_relaxed);
+    s->generation.store(uint16_t((now & kGenMask) + 1 > kGenMask ? 1 : now + 1), std::memory_order_relaxed);
+  });
   t.freeList.push_back(index);
 }
 
