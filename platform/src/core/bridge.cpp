@@ -101,11 +101,25 @@ class TopWidget : public QWidget {
     // threads); another kind of store gets the screen image through a painter.
     QBackingStore* store = backingStore();
     auto* img = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
+    const QRegion asked = e->region();
+    // Of what Qt asks for, what changed since the store was last composed
+    // into and what it asks for of its own (an expose); the rest of the
+    // pieces asked for holds what it showed. A store made anew holds nothing,
+    // and one with alpha is cleared where it is painted.
+    QRegion area = asked;
+    if (img && img->format() == QImage::Format_RGB32 && img->constBits() == w->storeBits &&
+        img->size() == w->storeSize)
+      area = (asked & w->composeDue) | (asked - w->composeAsked);
+    w->composeDue -= asked;
+    w->composeAsked -= asked;
+    w->storeBits = img ? img->constBits() : nullptr;
+    w->storeSize = img ? img->size() : QSize();
     if (img && img->devicePixelRatio() == 1.0 && devicePixelRatioF() == 1.0 &&
         (img->format() == QImage::Format_RGB32 || img->format() == QImage::Format_ARGB32_Premultiplied)) {
-      composeInto(*img, w, e->region());
+      composeInto(*img, w, area);
       return;
     }
+    w->storeBits = nullptr;
     const QImage& screen = composedScreen(w, e->region());
     QPainter p(this);
     for (const QRect& r : e->region()) p.drawImage(r.topLeft(), screen, r);

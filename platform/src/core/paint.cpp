@@ -330,17 +330,24 @@ bool sizeScreen(Wnd* top, QRegion* r, bool* fresh = nullptr) {
 }
 
 // Shows part of a top-level window now. On a display under the real clock
-// Qt is asked to repaint it, and the repaint composes the tree straight into
-// the window's backing store (TopWidget::paintEvent); a window not shown yet
-// has nothing to show, and a capture composes what it reads. Under the test
-// driver's virtual clock the tree is composed into the screen image, which
-// the driver's captures read, and only what changed there is shown.
+// Qt is asked to repaint it, in a few pieces that take in what changed, and
+// the repaint composes what changed straight into the window's backing store
+// (TopWidget::paintEvent); a window not shown has nothing to show, and a
+// capture composes what it reads. Under the test driver's virtual clock the
+// tree is composed into the screen image, which the driver's captures read,
+// and only what changed there is shown.
 void composeNow(Wnd* top, const QRegion& r0) {
   if (!alive(top) || top->parent) return;
   if (!virtualClock()) {
-    if (!top->widget) return;
+    if (!top->widget || !top->widget->isVisible()) return;
     const QRegion r = r0 & QRect(0, 0, top->width(), top->height());
-    flushWidget(top, coarseUnionOf(std::vector<QRect>(r.begin(), r.end())));
+    const QRegion asked = coarseUnionOf(std::vector<QRect>(r.begin(), r.end()));
+    {
+      std::lock_guard<std::recursive_mutex> g(screenLock());
+      top->composeDue += r;
+      top->composeAsked += asked;
+    }
+    flushWidget(top, asked);
     return;
   }
   std::vector<QRect> changed;

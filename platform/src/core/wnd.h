@@ -70,6 +70,13 @@ struct Wnd {
   QWidget* widget = nullptr;
   QImage screen;                      // the composited tree (guarded by screenLock()); under
                                       // the real clock composed only on demand
+  // Under the real clock (guarded by screenLock()): what changed in the tree
+  // since it was last composed into the backing store, what Qt was asked to
+  // repaint for that (the same in fewer, larger pieces) and has not yet, and
+  // the backing store image last composed into.
+  QRegion composeDue, composeAsked;
+  const uchar* storeBits = nullptr;
+  QSize storeSize;
 
   int width() const { return rect.right - rect.left; }
   int height() const { return rect.bottom - rect.top; }

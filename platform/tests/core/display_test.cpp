@@ -1,9 +1,10 @@
 // What a window shows under the real clock: a fixture program runs in a
 // child process on Qt's offscreen platform (and, where Xvfb starts, on xcb),
 // draws for a few ticks (a box that moves, a child window that changes
-// colour, a line and scattered dots drawn through GetDC) and then stops; its Qt backing store
-// must then hold the composition of its window tree, pixel for pixel, with
-// the box's old places erased.
+// colour, a line and scattered dots drawn through GetDC, then a resize of the
+// window, which gives it a new backing store, and one more line) and then
+// stops; its Qt backing store must then hold the composition of its window
+// tree, pixel for pixel, with the box's old places erased.
 #include <windows.h>
 
 #include "fixture.h"
@@ -92,6 +93,13 @@ LRESULT CALLBACK topProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
           FillRect(dc, &d, dots);
         }
         DeleteObject(dots);
+        ReleaseDC(h, dc);
+      }
+      if (g_ticks == 6) SetWindowPos(h, nullptr, 0, 0, 440, 330, SWP_NOMOVE | SWP_NOZORDER);
+      if (g_ticks == 7) {
+        HDC dc = GetDC(h);
+        MoveToEx(dc, 10, 230, nullptr);
+        LineTo(dc, 300, 230);
         ReleaseDC(h, dc);
       }
       if (g_ticks == 9) {
