@@ -112,10 +112,10 @@ class TopWidget : public QWidget {
       area = (asked & w->composeDue) | (asked - w->composeAsked);
     w->composeDue -= asked;
     w->composeAsked -= asked;
-    w->storeBits = img ? img->constBits() : nullptr;
-    w->storeSize = img ? img->size() : QSize();
     if (img && img->devicePixelRatio() == 1.0 && devicePixelRatioF() == 1.0 &&
         (img->format() == QImage::Format_RGB32 || img->format() == QImage::Format_ARGB32_Premultiplied)) {
+      w->storeBits = img->constBits();
+      w->storeSize = img->size();
       composeInto(*img, w, area);
       return;
     }

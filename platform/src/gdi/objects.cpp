@@ -630,7 +630,6 @@ void addDrawn(DC* dc, const QRect& q) {
   if (dc->drawn.size() >= kMaxDrawn) {
     const QRegion r = drawnRegion(dc);
     dc->drawn.assign(r.begin(), r.end());
-    dc->drawnBanded = true;
   }
   dc->drawn.push_back(q);
   dc->drawnBanded = false;
