@@ -324,15 +324,55 @@ void markStrokes(Bitmap* bm, const POINT* pts, size_t n, int64_t reach) {
     if (cx0 >= 0) add(cx0, cx1, cy0, cy1);
     cx0 = -1;
   };
+  // With every point at least reach inside the image (a trace in its plot),
+  // no line is cut and each tile index is a shift.
+  bool inside = !single && reach >= 0 && reach < w && reach < h;
+  if (inside) {
+    int xl = INT_MAX, xh = INT_MIN, yl = INT_MAX, yh = INT_MIN;
+    for (size_t i = 0; i < n; ++i) {
+      xl = std::min(xl, int(pts[i].x)), xh = std::max(xh, int(pts[i].x));
+      yl = std::min(yl, int(pts[i].y)), yh = std::max(yh, int(pts[i].y));
+    }
+    inside = xl >= reach && yl >= reach && int64_t(xh) + reach < w && int64_t(yh) + reach < h;
+  }
+  const int in = inside ? int(reach) : 0;
+  // The tiles the segment from pts[k] reaches, for points inside.
+  auto insideTiles = [&](size_t k, int* tx0, int* tx1, int* ty0, int* ty1) {
+    const int ax = pts[k].x, bx = pts[k + 1].x, ay = pts[k].y, by = pts[k + 1].y;
+    *tx0 = int(unsigned(std::min(ax, bx) - in) / TileSet::kW);
+    *tx1 = int(unsigned(std::max(ax, bx) + in) / TileSet::kW);
+    *ty0 = int(unsigned(std::min(ay, by) - in) / TileSet::kH);
+    *ty1 = int(unsigned(std::max(ay, by) + in) / TileSet::kH);
+  };
   for (size_t i = 0; i + 1 < n; ++i) {
     const POINT &p = pts[i], &q = pts[i + 1];
-    const int64_t l = std::max<int64_t>(int64_t(std::min(p.x, q.x)) - reach, 0);
-    const int64_t r = std::min<int64_t>(int64_t(std::max(p.x, q.x)) + reach, w - 1);
-    const int64_t t = std::max<int64_t>(int64_t(std::min(p.y, q.y)) - reach, 0);
-    const int64_t b = std::min<int64_t>(int64_t(std::max(p.y, q.y)) + reach, h - 1);
-    if (l > r || t > b) continue;
-    const int tx0 = int(l / TileSet::kW), tx1 = int(r / TileSet::kW);
-    const int ty0 = int(t / TileSet::kH), ty1 = int(b / TileSet::kH);
+    int tx0 = 0, tx1 = 0, ty0 = 0, ty1 = 0;
+    if (inside) {
+      insideTiles(i, &tx0, &tx1, &ty0, &ty1);
+      // The segments that go on over the same columns (all but a few of a
+      // dense trace's) widen the rows in registers.
+      if (tx0 == cx0 && tx1 == cx1 && (tx1 - tx0 < 2 || ty1 - ty0 < 2)) {
+        int g0 = std::min(cy0, ty0), g1 = std::max(cy1, ty1);
+        size_t k = i + 1;
+        for (; k + 1 < n; ++k) {
+          int a0, a1, b0, b1;
+          insideTiles(k, &a0, &a1, &b0, &b1);
+          if (a0 != tx0 || a1 != tx1 || (a1 - a0 >= 2 && b1 - b0 >= 2)) break;
+          g0 = std::min(g0, b0), g1 = std::max(g1, b1);
+        }
+        cy0 = g0, cy1 = g1;
+        i = k - 1;
+        continue;
+      }
+    } else {
+      const int64_t l = std::max<int64_t>(int64_t(std::min(p.x, q.x)) - reach, 0);
+      const int64_t r = std::min<int64_t>(int64_t(std::max(p.x, q.x)) + reach, w - 1);
+      const int64_t t = std::max<int64_t>(int64_t(std::min(p.y, q.y)) - reach, 0);
+      const int64_t b = std::min<int64_t>(int64_t(std::max(p.y, q.y)) + reach, h - 1);
+      if (l > r || t > b) continue;
+      tx0 = int(l / TileSet::kW), tx1 = int(r / TileSet::kW);
+      ty0 = int(t / TileSet::kH), ty1 = int(b / TileSet::kH);
+    }
     if (tx1 - tx0 >= 2 && ty1 - ty0 >= 2) {
       // A long slanted line: in each tile row, only the tiles it passes.
       flush();

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -129,6 +130,16 @@ TEST(GdiTracking, ClearAfterSlantedLinesAndShapesRemovesEverything) {
         SelectObject(dc, yellow);
         Polygon(dc, tri, 3);
       });
+    }
+    // Dense traces inside the canvas, several points to a pixel column, one
+    // of them reaching as near the edges as the pen does.
+    for (int margin : {4, 7}) {
+      std::vector<POINT> trace;
+      for (int i = 0; i < 900; ++i)
+        trace.push_back({LONG(margin + i * (W - 1 - 2 * margin) / 899),
+                         LONG(78 - std::lround((78 - margin) * std::sin(i * 0.05) * std::cos(i * 0.011)))});
+      check("trace pen " + std::to_string(k) + " margin " + std::to_string(margin),
+            [&](HDC dc) { Polyline(dc, trace.data(), int(trace.size())); });
     }
   }
   // Shapes whose rows hold several pieces: concave, self-crossing in both
