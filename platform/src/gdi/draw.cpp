@@ -9,6 +9,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -659,18 +660,37 @@ BOOL WINAPI Ellipse(HDC hdc, int l, int t, int r, int b) {
     if (!tracked) gdi::fillSpanRect(d, sl, st, sr, sb, c, op);
     else if (sl < sr) spanTracked(*pixels, st, sl, sr, c, c == fill && br, part);
   };
+  // Each row's span is worked out once, kRowsAhead rows before its row is
+  // drawn, and kept until the row after it is.
+  struct RowSpan {
+    bool has = false;
+    int x0 = 0, x1 = -1;
+  };
+  constexpr int kKept = 16;
+  static_assert(layer::kRowsAhead < kKept);
+  std::array<RowSpan, kKept> spans;
+  auto spanAt = [&](int yy) -> RowSpan& { return spans[size_t(yy & (kKept - 1))]; };
+  auto work = [&](int yy) {
+    RowSpan& s = spanAt(yy);
+    s.has = yy < b && ellipseSpan(cx, cy, a, bb, yy, &s.x0, &s.x1);
+  };
+  for (int yy = y0 + 1; yy < y0 + layer::kRowsAhead && yy <= y1 + 1; ++yy) work(yy);
   for (int y = y0; y <= y1; ++y) {
-    // Into a tracked bitmap (whose pixels the spans address as they are),
-    // the two ends of the row kRowsAhead rows on are asked for now: they are
-    // what is written there, the interior mostly holding its colour already.
-    if (int ya = y + layer::kRowsAhead, ax0 = 0, ax1 = -1;
-        tracked && ya <= y1 && ya >= 0 && ya < pixels->size.height() && ellipseSpan(cx, cy, a, bb, ya, &ax0, &ax1)) {
-      const uchar* row = pixels->bits + qsizetype(ya) * pixels->bpl;
-      const int w = pixels->size.width();
-      if (ax0 >= 0 && ax0 < w) layer::prefetchLine(row + qsizetype(ax0) * 4);
-      if (ax1 >= 0 && ax1 < w) layer::prefetchLine(row + qsizetype(ax1) * 4);
+    if (const int ya = y + layer::kRowsAhead; ya <= y1 + 1) {
+      work(ya);
+      // Into a tracked bitmap (whose pixels the spans address as they are),
+      // the two ends of that row are asked for now: they are what is written
+      // there, the interior mostly holding its colour already.
+      if (const RowSpan& s = spanAt(ya); tracked && s.has && ya <= y1 && ya >= 0 && ya < pixels->size.height()) {
+        const uchar* row = pixels->bits + qsizetype(ya) * pixels->bpl;
+        const int w = pixels->size.width();
+        if (s.x0 >= 0 && s.x0 < w) layer::prefetchLine(row + qsizetype(s.x0) * 4);
+        if (s.x1 >= 0 && s.x1 < w) layer::prefetchLine(row + qsizetype(s.x1) * 4);
+      }
     }
-    bool hasNext = y + 1 < b && ellipseSpan(cx, cy, a, bb, y + 1, &nx0, &nx1);
+    const RowSpan& next = spanAt(y + 1);
+    const bool hasNext = next.has;
+    nx0 = next.x0, nx1 = next.x1;
     if (has) {
       if (!outline) {
         if (br) fillSpanRect(dc, x0, y, x1 + 1, y + 1, fill, rop2, 1);

@@ -111,6 +111,35 @@ TEST(GdiDraw, RectangleAndEllipseLeaveOutRightAndBottom) {
   DeleteObject(grey);
 }
 
+// Ellipses many rows tall, with an outline and a brush, are symmetric about
+// both axes of their box, ink every row and column of it, and begin each row
+// with their outline.
+TEST(GdiDraw, TallEllipsesAreSymmetricAndWhole) {
+  HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));
+  const RECT boxes[] = {{2, 3, 122, 93}, {10, 1, 31, 140}, {1, 40, 140, 57}};
+  for (const RECT& b : boxes) {
+    Canvas c(144, 144);
+    SelectObject(c.dc, grey);
+    Ellipse(c.dc, b.left, b.top, b.right, b.bottom);
+    const RECT ink = c.inked();
+    EXPECT_TRUE(ink.left == b.left && ink.top == b.top && ink.right == b.right && ink.bottom == b.bottom)
+        << b.left << "," << b.top;
+    for (int y = b.top; y < b.bottom; ++y)
+      for (int x = b.left; x < b.right; ++x) {
+        const COLORREF p = c.at(x, y);
+        ASSERT_EQ(p, c.at(b.right - 1 - (x - b.left), y)) << x << "," << y;
+        ASSERT_EQ(p, c.at(x, b.bottom - 1 - (y - b.top))) << x << "," << y;
+      }
+    for (int y = b.top; y < b.bottom; ++y) {
+      int x = b.left;
+      while (c.at(x, y) == 0xFFFFFF) ++x;
+      EXPECT_EQ(c.at(x, y), 0u) << "row " << y;
+    }
+    SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+  }
+  DeleteObject(grey);
+}
+
 TEST(GdiDraw, PolygonFillsAlternateAndOutlines) {
   Canvas c(12, 12);
   HBRUSH grey = CreateSolidBrush(RGB(0x88, 0x88, 0x88));
