@@ -77,6 +77,19 @@ UINT vkFromQt(int key, Qt::KeyboardModifiers mods, quint32 nativeVk) {
   }
 }
 
+// Whether the store still holds opaque pixels where it is to be trusted:
+// the first pixel of each of the first few pieces is looked at.
+bool keptOpaque(const QImage& store, const QRegion& kept) {
+  int looked = 0;
+  for (const QRect& r : kept) {
+    if (looked++ == 8) break;
+    if (!store.rect().contains(r.topLeft())) return false;
+    const auto* px = reinterpret_cast<const uint32_t*>(store.constScanLine(r.top())) + r.left();
+    if ((*px >> 24) != 0xFF) return false;
+  }
+  return true;
+}
+
 class TopWidget : public QWidget {
  public:
   explicit TopWidget(HWND h) : hwnd_(h) {
@@ -104,12 +117,16 @@ class TopWidget : public QWidget {
     const QRegion asked = e->region();
     // Of what Qt asks for, what changed since the store was last composed
     // into and what it asks for of its own (an expose); the rest of the
-    // pieces asked for holds what it showed. A store made anew holds nothing,
-    // and one with alpha is cleared where it is painted.
+    // pieces asked for holds what it showed. A store made anew holds nothing.
+    // A store with alpha is cleared where it is painted when its window
+    // shows through (every pixel composed into it is opaque, so a clear
+    // shows), and is kept as it is otherwise (an opaque window on X).
     QRegion area = asked;
-    if (img && img->format() == QImage::Format_RGB32 && img->constBits() == w->storeBits &&
-        img->size() == w->storeSize)
-      area = (asked & w->composeDue) | (asked - w->composeAsked);
+    if (img && img->constBits() == w->storeBits && img->size() == w->storeSize &&
+        (img->format() == QImage::Format_RGB32 || img->format() == QImage::Format_ARGB32_Premultiplied)) {
+      const QRegion due = (asked & w->composeDue) | (asked - w->composeAsked);
+      if (img->format() == QImage::Format_RGB32 || keptOpaque(*img, asked - due)) area = due;
+    }
     w->composeDue -= asked;
     w->composeAsked -= asked;
     if (img && img->devicePixelRatio() == 1.0 && devicePixelRatioF() == 1.0 &&
