@@ -326,7 +326,9 @@ std::string startXvfb(pid_t* xpid) {
   return ":" + number;
 }
 
-// A window manager on the display, as on a desktop; 0 when none is installed.
+// A window manager on the display, as on a desktop; 0 when none is
+// installed or it does not keep running. (It is given the X server's own
+// font, as the core fonts it looks for by default need not be installed.)
 pid_t startWindowManager(const std::string& display) {
   if (system("command -v evilwm >/dev/null 2>&1") != 0) return 0;
   pid_t pid = fork();
@@ -335,10 +337,14 @@ pid_t startWindowManager(const std::string& display) {
     dup2(devnull, 1);
     dup2(devnull, 2);
     setenv("DISPLAY", display.c_str(), 1);
-    execlp("evilwm", "evilwm", "--bw", "0", static_cast<char*>(nullptr));
+    execlp("evilwm", "evilwm", "--bw", "0", "-fn", "fixed", static_cast<char*>(nullptr));
     _exit(127);
   }
   sleepMs(300);
+  if (waitpid(pid, nullptr, WNOHANG) != 0) {
+    std::fprintf(stderr, "evilwm did not keep running: the X display has no window manager\n");
+    return 0;
+  }
   return pid;
 }
 
