@@ -348,8 +348,12 @@ void paintInk(DC* dc, const std::vector<std::pair<QPoint, const QImage*>>& piece
         const uchar* m = mbits + qsizetype(y - placed.top()) * mbpl + (r.left() - placed.left());
         auto* row = reinterpret_cast<uint32_t*>(bits + qsizetype(y) * bpl) + r.left();
         const int w = r.width();
-        for (int x = 0; x < w; ++x)
-          if (m[x]) row[x] = rgb;
+        // (Without a branch: a glyph's ink follows no pattern a branch
+        // could learn.)
+        for (int x = 0; x < w; ++x) {
+          const uint32_t keep = uint32_t(m[x] != 0) - 1;
+          row[x] = (row[x] & keep) | (rgb & ~keep);
+        }
       }
     }
   }
