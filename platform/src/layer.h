@@ -145,6 +145,15 @@ inline void copyImageRows(unsigned char* dst, ptrdiff_t dbpl, const unsigned cha
       [&](int y) { std::memcpy(dst + y * dbpl, src + y * sbpl, bytes); });
 }
 
+// copyImageRows for pixels that are written and not read back soon (a
+// display's backing store): rows of kStreamBytes or more go past the caches
+// where the processor can, leaving them to what is drawn next.
+constexpr size_t kStreamBytes = 256;
+void streamImageRows(unsigned char* dst, ptrdiff_t dbpl, const unsigned char* src, ptrdiff_t sbpl, int rows,
+                     size_t bytes);
+// Makes the rows streamed so far seen by every reader (before they are shown).
+void streamFence();
+
 // ---------------------------------------------------------------- settings (core)
 // The layer's own settings: environment variables WINLAYER_<NAME>, read only
 // by the layer. Programs read none.

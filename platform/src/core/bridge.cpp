@@ -133,7 +133,7 @@ class TopWidget : public QWidget {
         (img->format() == QImage::Format_RGB32 || img->format() == QImage::Format_ARGB32_Premultiplied)) {
       w->storeBits = img->constBits();
       w->storeSize = img->size();
-      composeInto(*img, w, area);
+      composeInto(*img, w, area, true);
       return;
     }
     w->storeBits = nullptr;

@@ -51,6 +51,18 @@ void copyRect(QImage& dst, QPoint to, const QImage& src, const QRect& from) {
 
 void copyPixels(QImage& dst, const QImage& src, const QRect& r) { copyRect(dst, r.topLeft(), src, r); }
 
+// copyRect into a display's backing store, which nothing here reads back.
+void streamRect(QImage& dst, QPoint to, const QImage& src, const QRect& from) {
+  QRect c = from & src.rect() & dst.rect().translated(from.topLeft() - to);
+  if (c.isEmpty()) return;
+  QPoint d = c.topLeft() - from.topLeft() + to;
+  uchar* dbits = const_cast<uchar*>(dst.constBits());
+  const uchar* sbits = src.constBits();
+  qsizetype dbpl = dst.bytesPerLine(), sbpl = src.bytesPerLine();
+  streamImageRows(dbits + d.y() * dbpl + d.x() * 4, dbpl, sbits + c.top() * sbpl + c.left() * 4, sbpl, c.height(),
+                  size_t(c.width()) * 4);
+}
+
 // copyRect for the screen image: copies only the pixels that differ and
 // returns the bounding box of those (dst coordinates), so the display is
 // updated only where something changed.
@@ -284,7 +296,8 @@ namespace {
 // window only where nothing above it covers it, so every pixel is copied once;
 // the rectangles that changed on the screen (apart from each other) are added
 // to *changed.
-void drawTree(QImage& screen, Wnd* w, QPoint origin, const QRegion& area, std::vector<QRect>* changed) {
+void drawTree(QImage& screen, Wnd* w, QPoint origin, const QRegion& area, std::vector<QRect>* changed,
+              bool stream = false) {
   QRegion own = area & QRect(origin, w->surface.size());
   if (own.isEmpty()) return;
   if (!w->minimized()) {
@@ -297,13 +310,14 @@ void drawTree(QImage& screen, Wnd* w, QPoint origin, const QRegion& area, std::v
       QRect cr(client.topLeft() + QPoint(c->rect.left, c->rect.top), c->surface.size());
       QRegion part = open & cr;
       if (part.isEmpty()) continue;
-      drawTree(screen, c, cr.topLeft(), part, changed);
+      drawTree(screen, c, cr.topLeft(), part, changed, stream);
       open -= cr;
       own -= part;
     }
   }
   for (const QRect& r : own) {
-    if (!changed) copyRect(screen, r.topLeft(), w->surface, r.translated(-origin));
+    if (stream) streamRect(screen, r.topLeft(), w->surface, r.translated(-origin));
+    else if (!changed) copyRect(screen, r.topLeft(), w->surface, r.translated(-origin));
     else if (QRect c = copyChanged(screen, r.topLeft(), w->surface, r.translated(-origin)); !c.isEmpty())
       changed->push_back(c);
   }
@@ -504,10 +518,11 @@ QRegion coarseUnionOf(std::vector<QRect> rects) {
 
 namespace core {
 
-void composeInto(QImage& img, Wnd* top, const QRegion& r) {
+void composeInto(QImage& img, Wnd* top, const QRegion& r, bool display) {
   std::lock_guard<std::recursive_mutex> g(screenLock());
   if (!alive(top) || top->surface.isNull()) return;
-  drawTree(img, top, QPoint(0, 0), r & img.rect(), nullptr);
+  drawTree(img, top, QPoint(0, 0), r & img.rect(), nullptr, display);
+  if (display) streamFence();
 }
 
 const QImage& composedScreen(Wnd* top, const QRegion& r0) {

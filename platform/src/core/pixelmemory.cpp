@@ -19,9 +19,15 @@
 #include <QImage>
 
 #include <sys/mman.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -135,6 +141,41 @@ const bool kWidePixelStores = __builtin_cpu_supports("avx2");
 __attribute__((target("avx2"))) void fillPixelsWide(uint32_t* p, size_t n, uint32_t rgb) {
   for (size_t i = 0; i < n; ++i) p[i] = rgb;
 }
+
+namespace {
+// One row: up to the first 32-byte boundary as usual, then whole 32-byte
+// pieces past the caches, then the rest.
+__attribute__((target("avx2"))) void streamRow(unsigned char* d, const unsigned char* s, size_t bytes) {
+  size_t head = (32 - (reinterpret_cast<uintptr_t>(d) & 31)) & 31;
+  if (head > bytes) head = bytes;
+  std::memcpy(d, s, head);
+  d += head, s += head, bytes -= head;
+  for (; bytes >= 32; bytes -= 32, d += 32, s += 32)
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(d), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
+  std::memcpy(d, s, bytes);
+}
+}  // namespace
 #endif
+
+void streamImageRows(unsigned char* dst, ptrdiff_t dbpl, const unsigned char* src, ptrdiff_t sbpl, int rows,
+                     size_t bytes) {
+#if defined(__x86_64__)
+  if (bytes >= kStreamBytes && kWidePixelStores) {
+    rowsAhead(
+        rows, [&](int y) { prefetchRow(src + y * sbpl, bytes); },
+        [&](int y) { streamRow(dst + y * dbpl, src + y * sbpl, bytes); });
+    return;
+  }
+#endif
+  copyImageRows(dst, dbpl, src, sbpl, rows, bytes);
+}
+
+void streamFence() {
+#if defined(__x86_64__)
+  _mm_sfence();
+#else
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+#endif
+}
 
 }  // namespace layer

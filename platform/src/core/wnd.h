@@ -133,8 +133,9 @@ void exposeSiblingsBelow(Wnd* w, const QRegion& uncoveredInParent);
 bool needsPaint(Wnd* w);
 void flushWidget(Wnd* top, const QRegion& topRegion);
 // The tree copied into img (the top-level window's size) where it shows in
-// the region; and the screen image brought up to date there so.
-void composeInto(QImage& img, Wnd* top, const QRegion& topRegion);
+// the region (display: img is a display's backing store, which is written
+// past the caches); and the screen image brought up to date there so.
+void composeInto(QImage& img, Wnd* top, const QRegion& topRegion, bool display = false);
 const QImage& composedScreen(Wnd* top, const QRegion& topRegion);
 void bridgeShow(Wnd* top, bool show);
 void bridgeGeometry(Wnd* top);

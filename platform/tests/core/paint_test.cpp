@@ -11,6 +11,7 @@
 
 #include <QRegion>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -369,5 +370,31 @@ TEST(Paint, UnionOfRectanglesIsTheRegionTheyCover) {
     const int n = 1 + next(400);
     for (int k = 0; k < n; ++k) rs.emplace_back(next(700), next(900), 1 + next(40), 1 + next(20));
     check(rs, ("random round " + std::to_string(round)).c_str());
+  }
+}
+
+// Rows copied past the caches (into a display's backing store) arrive whole,
+// whatever their start and length: each row's first bytes up to a 32-byte
+// boundary, its whole pieces and its end, and nothing beside them.
+TEST(Paint, StreamedRowsCopyEveryPixelAndNoOther) {
+  constexpr int kW = 200, kRows = 3;
+  std::vector<uint32_t> src(size_t(kW) * kRows), dst(size_t(kW) * kRows);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = 0xFF000000u | uint32_t(i * 2654435761u);
+  for (int start : {0, 1, 3, 7, 8, 13}) {
+    for (int width : {1, 63, 64, 65, 71, 72, 100, 150}) {
+      std::fill(dst.begin(), dst.end(), 0xDEADBEEFu);
+      const size_t bpl = size_t(kW) * 4;
+      layer::streamImageRows(reinterpret_cast<unsigned char*>(dst.data() + start), ptrdiff_t(bpl),
+                             reinterpret_cast<const unsigned char*>(src.data() + 2), ptrdiff_t(bpl), kRows,
+                             size_t(width) * 4);
+      layer::streamFence();
+      for (int y = 0; y < kRows; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const uint32_t want =
+              x >= start && x < start + width ? src[size_t(y) * kW + size_t(x - start + 2)] : 0xDEADBEEFu;
+          ASSERT_EQ(dst[size_t(y) * kW + size_t(x)], want) << "start " << start << " width " << width << " at " << x
+                                                           << "," << y;
+        }
+    }
   }
 }
