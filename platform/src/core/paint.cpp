@@ -37,31 +37,22 @@ QColor backgroundOf(Wnd* w) {
 
 // Copies the rectangle `from` of src to dst with its top-left corner at `to`
 // (images of the same format), without a painter, so a DC's open painter on
-// the destination is not disturbed.
-void copyRect(QImage& dst, QPoint to, const QImage& src, const QRect& from) {
+// the destination is not disturbed; with stream, past the caches (into a
+// display's backing store, which nothing here reads back).
+void copyRect(QImage& dst, QPoint to, const QImage& src, const QRect& from, bool stream = false) {
   QRect c = from & src.rect() & dst.rect().translated(from.topLeft() - to);
   if (c.isEmpty()) return;
   QPoint d = c.topLeft() - from.topLeft() + to;
   uchar* dbits = const_cast<uchar*>(dst.constBits());
   const uchar* sbits = src.constBits();
   qsizetype dbpl = dst.bytesPerLine(), sbpl = src.bytesPerLine();
-  copyImageRows(dbits + d.y() * dbpl + d.x() * 4, dbpl, sbits + c.top() * sbpl + c.left() * 4, sbpl, c.height(),
-                size_t(c.width()) * 4);
+  uchar* out = dbits + d.y() * dbpl + d.x() * 4;
+  const uchar* in = sbits + c.top() * sbpl + c.left() * 4;
+  if (stream) streamImageRows(out, dbpl, in, sbpl, c.height(), size_t(c.width()) * 4);
+  else copyImageRows(out, dbpl, in, sbpl, c.height(), size_t(c.width()) * 4);
 }
 
 void copyPixels(QImage& dst, const QImage& src, const QRect& r) { copyRect(dst, r.topLeft(), src, r); }
-
-// copyRect into a display's backing store, which nothing here reads back.
-void streamRect(QImage& dst, QPoint to, const QImage& src, const QRect& from) {
-  QRect c = from & src.rect() & dst.rect().translated(from.topLeft() - to);
-  if (c.isEmpty()) return;
-  QPoint d = c.topLeft() - from.topLeft() + to;
-  uchar* dbits = const_cast<uchar*>(dst.constBits());
-  const uchar* sbits = src.constBits();
-  qsizetype dbpl = dst.bytesPerLine(), sbpl = src.bytesPerLine();
-  streamImageRows(dbits + d.y() * dbpl + d.x() * 4, dbpl, sbits + c.top() * sbpl + c.left() * 4, sbpl, c.height(),
-                  size_t(c.width()) * 4);
-}
 
 // copyRect for the screen image: copies only the pixels that differ and
 // returns the bounding box of those (dst coordinates), so the display is
@@ -316,8 +307,7 @@ void drawTree(QImage& screen, Wnd* w, QPoint origin, const QRegion& area, std::v
     }
   }
   for (const QRect& r : own) {
-    if (stream) streamRect(screen, r.topLeft(), w->surface, r.translated(-origin));
-    else if (!changed) copyRect(screen, r.topLeft(), w->surface, r.translated(-origin));
+    if (!changed) copyRect(screen, r.topLeft(), w->surface, r.translated(-origin), stream);
     else if (QRect c = copyChanged(screen, r.topLeft(), w->surface, r.translated(-origin)); !c.isEmpty())
       changed->push_back(c);
   }
