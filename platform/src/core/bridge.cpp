@@ -114,6 +114,8 @@ class TopWidget : public QWidget {
     // threads); another kind of store gets the screen image through a painter.
     QBackingStore* store = backingStore();
     auto* img = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
+    const bool direct = img && img->devicePixelRatio() == 1.0 && devicePixelRatioF() == 1.0 &&
+                        (img->format() == QImage::Format_RGB32 || img->format() == QImage::Format_ARGB32_Premultiplied);
     const QRegion asked = e->region();
     // Of what Qt asks for, what changed since the store was last composed
     // into and what it asks for of its own (an expose); the rest of the
@@ -122,24 +124,22 @@ class TopWidget : public QWidget {
     // shows through (every pixel composed into it is opaque, so a clear
     // shows), and is kept as it is otherwise (an opaque window on X).
     QRegion area = asked;
-    if (img && img->constBits() == w->storeBits && img->size() == w->storeSize &&
-        (img->format() == QImage::Format_RGB32 || img->format() == QImage::Format_ARGB32_Premultiplied)) {
+    if (direct && img->constBits() == w->storeBits && img->size() == w->storeSize) {
       const QRegion due = (asked & w->composeDue) | (asked - w->composeAsked);
       if (img->format() == QImage::Format_RGB32 || keptOpaque(*img, asked - due)) area = due;
     }
     w->composeDue -= asked;
     w->composeAsked -= asked;
-    if (img && img->devicePixelRatio() == 1.0 && devicePixelRatioF() == 1.0 &&
-        (img->format() == QImage::Format_RGB32 || img->format() == QImage::Format_ARGB32_Premultiplied)) {
+    if (direct) {
       w->storeBits = img->constBits();
       w->storeSize = img->size();
       composeInto(*img, w, area, true);
       return;
     }
     w->storeBits = nullptr;
-    const QImage& screen = composedScreen(w, e->region());
+    const QImage& screen = composedScreen(w, asked);
     QPainter p(this);
-    for (const QRect& r : e->region()) p.drawImage(r.topLeft(), screen, r);
+    for (const QRect& r : asked) p.drawImage(r.topLeft(), screen, r);
   }
   POINT screenOf(const QPointF& local) const {
     Wnd* w = wnd(hwnd_);

@@ -484,7 +484,7 @@ bool prepareAround(DC* dc, const POINT* pts, size_t n, int64_t reach, Cover cove
   // for the next fill.
   if (!beginDraw(dc)) return false;
   if (Bitmap* bm = targetBitmap(dc)) {
-    if (cover == Cover::Strokes) markStrokes(bm, pts, n, reach);
+    if (cover == Cover::Strokes) markStrokes(bm, pts, n, reach, QRect(QPoint(int(l), int(t)), QPoint(int(r), int(b))));
     else markPolygon(bm, pts, n, reach);
   } else {
     noteDrawn(dc, l - reach, t - reach, r + 1 + reach, b + 1 + reach);

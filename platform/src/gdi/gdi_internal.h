@@ -250,8 +250,9 @@ class TrackedPixels {
 // R2_COPYPEN and marked (as that part of the row); with skipClean, the tiles
 // known to hold that colour already are left alone.
 void spanTracked(TrackedPixels& px, int y, int x0, int x1, uint32_t rgb, bool skipClean, int part);
-// markDrawn for the lines between consecutive points, each within reach.
-void markStrokes(Bitmap* bm, const POINT* pts, size_t n, int64_t reach);
+// markDrawn for the lines between consecutive points, each within reach;
+// bounds is the points' bounding box.
+void markStrokes(Bitmap* bm, const POINT* pts, size_t n, int64_t reach, const QRect& bounds);
 // markDrawn for the closed shape through the points and its outline, within
 // reach.
 void markPolygon(Bitmap* bm, const POINT* pts, size_t n, int64_t reach);

@@ -288,7 +288,7 @@ bool lineTilesInRow(const POINT& p, const POINT& q, int ty, int64_t reach, int64
 
 }  // namespace
 
-void markStrokes(Bitmap* bm, const POINT* pts, size_t n, int64_t reach) {
+void markStrokes(Bitmap* bm, const POINT* pts, size_t n, int64_t reach, const QRect& bounds) {
   const QSize size = bm->image.size();
   const int64_t w = size.width(), h = size.height();
   const bool known = bm->uniformKnown || bm->holdsCopy;
@@ -326,15 +326,8 @@ void markStrokes(Bitmap* bm, const POINT* pts, size_t n, int64_t reach) {
   };
   // With every point at least reach inside the image (a trace in its plot),
   // no line is cut and each tile index is a shift.
-  bool inside = !single && reach >= 0 && reach < w && reach < h;
-  if (inside) {
-    int xl = INT_MAX, xh = INT_MIN, yl = INT_MAX, yh = INT_MIN;
-    for (size_t i = 0; i < n; ++i) {
-      xl = std::min(xl, int(pts[i].x)), xh = std::max(xh, int(pts[i].x));
-      yl = std::min(yl, int(pts[i].y)), yh = std::max(yh, int(pts[i].y));
-    }
-    inside = xl >= reach && yl >= reach && int64_t(xh) + reach < w && int64_t(yh) + reach < h;
-  }
+  const bool inside = !single && reach >= 0 && bounds.left() >= reach && bounds.top() >= reach &&
+                      int64_t(bounds.right()) + reach < w && int64_t(bounds.bottom()) + reach < h;
   const int in = inside ? int(reach) : 0;
   // The tiles the segment from pts[k] reaches, for points inside.
   auto insideTiles = [&](size_t k, int* tx0, int* tx1, int* ty0, int* ty1) {
