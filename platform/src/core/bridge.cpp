@@ -16,6 +16,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace layer {
 void inputMouse(UINT msg, POINT screenPt, int wheelDelta);
 void inputKey(UINT vk, bool down, UINT scan, const std::string& text);
@@ -90,6 +93,47 @@ bool keptOpaque(const QImage& store, const QRegion& kept) {
   return true;
 }
 
+// Whether p lies in memory the process shares with another (the X server's
+// shared-memory segment behind an xcb backing store), from /proc/self/maps.
+bool sharedMemoryAt(const void* p) {
+  FILE* f = std::fopen("/proc/self/maps", "re");
+  if (!f) return false;
+  const auto a = reinterpret_cast<uintptr_t>(p);
+  char* line = nullptr;
+  size_t cap = 0;
+  bool shared = false;
+  while (getline(&line, &cap, f) > 0) {
+    unsigned long lo = 0, hi = 0;
+    char perms[5] = {};
+    if (std::sscanf(line, "%lx-%lx %4s", &lo, &hi, perms) == 3 && a >= lo && a < hi) {
+      shared = perms[3] == 's';
+      break;
+    }
+  }
+  std::free(line);
+  std::fclose(f);
+  return shared;
+}
+
+// The backing store composed into last (which then holds the tree as
+// shown, up to what is due), noted by the repaint that composed into it.
+void noteStore(Wnd* w, const QImage& img) {
+  if (img.constBits() != w->storeBits || img.size() != w->storeSize)
+    w->storeShared = QGuiApplication::platformName() == "xcb" && sharedMemoryAt(img.constBits());
+  w->storeBits = img.constBits();
+  w->storeSize = img.size();
+}
+
+// A raster backing store of the tree's own pixel layout, which the tree's
+// surfaces are copied straight into; nullptr for another kind.
+QImage* rasterStore(QWidget* widget) {
+  QBackingStore* store = widget->backingStore();
+  auto* img = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
+  const bool direct = img && img->devicePixelRatio() == 1.0 && widget->devicePixelRatioF() == 1.0 &&
+                      (img->format() == QImage::Format_RGB32 || img->format() == QImage::Format_ARGB32_Premultiplied);
+  return direct ? img : nullptr;
+}
+
 class TopWidget : public QWidget {
  public:
   explicit TopWidget(HWND h) : hwnd_(h) {
@@ -112,10 +156,8 @@ class TopWidget : public QWidget {
     // The tree's surfaces are copied straight into a raster backing store of
     // the same pixel layout (a painter would hand large copies to worker
     // threads); another kind of store gets the screen image through a painter.
-    QBackingStore* store = backingStore();
-    auto* img = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
-    const bool direct = img && img->devicePixelRatio() == 1.0 && devicePixelRatioF() == 1.0 &&
-                        (img->format() == QImage::Format_RGB32 || img->format() == QImage::Format_ARGB32_Premultiplied);
+    QImage* img = rasterStore(this);
+    const bool direct = img != nullptr;
     const QRegion asked = e->region();
     // Of what Qt asks for, what changed since the store was last composed
     // into and what it asks for of its own (an expose); the rest of the
@@ -131,8 +173,7 @@ class TopWidget : public QWidget {
     w->composeDue -= asked;
     w->composeAsked -= asked;
     if (direct) {
-      w->storeBits = img->constBits();
-      w->storeSize = img->size();
+      noteStore(w, *img);
       composeInto(*img, w, area, true);
       return;
     }
@@ -249,6 +290,44 @@ void setSyncFlush(bool on) { g_syncFlush = on; }
 
 int64_t msSinceQtEvents();
 uint64_t qtEventRounds();
+
+// Shows what changed at once, where a repaint composed into the window's
+// raster backing store before and the platform is xcb or offscreen: the
+// changes are composed into that store, which is then flushed, without a
+// round through Qt's repaint of the widget (which costs a good share of a
+// frame). false where this does not apply.
+//
+// On xcb a store in memory shared with the X server is written without
+// beginPaint(): there that call only waits, with a round trip to the
+// server, for the server to have taken the pixels the last flush sent, and
+// the server takes them when it handles the request, long before the next
+// frame. One frame in 64 still goes through it, so that Qt forgets what was
+// sent. A store not shared (no shared memory) learns there what is to be
+// sent, and gets beginPaint() every frame.
+bool flushDirect(Wnd* top, const QRegion& changed, const QRegion& asked) {
+  static const bool platform = QGuiApplication::platformName() == "xcb" ||
+                               QGuiApplication::platformName() == "offscreen";
+  if (!platform || !top->widget || !top->widget->isVisible() || !top->widget->windowHandle() ||
+      !top->widget->windowHandle()->isExposed())
+    return false;
+  QImage* img = rasterStore(top->widget);
+  if (!img || img->constBits() != top->storeBits || img->size() != top->storeSize) return false;
+  QBackingStore* store = top->widget->backingStore();
+  const bool begin = !top->storeShared || ++top->sharedFlushes % 64 == 0;
+  if (begin) store->beginPaint(asked);
+  {
+    std::lock_guard<std::recursive_mutex> g(screenLock());
+    QRegion area = (top->composeDue | changed) & asked;
+    // (beginPaint clears a store that shows through; every pixel composed
+    // is opaque, so a clear shows.)
+    if (begin && img->format() != QImage::Format_RGB32 && !keptOpaque(*img, asked - area)) area = asked;
+    top->composeDue -= asked;
+    composeInto(*img, top, area, true);
+  }
+  if (begin) store->endPaint();
+  store->flush(asked);
+  return true;
+}
 
 // Changes reach the display with the next round of Qt events; when the
 // program has not let Qt run for a while (a busy loop), at once.

@@ -334,18 +334,20 @@ bool sizeScreen(Wnd* top, QRegion* r, bool* fresh = nullptr) {
 }
 
 // Shows part of a top-level window now. On a display under the real clock
-// Qt is asked to repaint it, in a few pieces that take in what changed, and
-// the repaint composes what changed straight into the window's backing store
-// (TopWidget::paintEvent); a window not shown has nothing to show, and a
-// capture composes what it reads. Under the test driver's virtual clock the
-// tree is composed into the screen image, which the driver's captures read,
-// and only what changed there is shown.
+// what changed is composed straight into the window's backing store, which
+// is flushed in a few pieces that take it in (flushDirect); where that cannot
+// be done, Qt is asked to repaint those pieces, and the repaint composes what
+// changed (TopWidget::paintEvent). A window not shown has nothing to show,
+// and a capture composes what it reads. Under the test driver's virtual
+// clock the tree is composed into the screen image, which the driver's
+// captures read, and only what changed there is shown.
 void composeNow(Wnd* top, const QRegion& r0) {
   if (!alive(top) || top->parent) return;
   if (!virtualClock()) {
     if (!top->widget || !top->widget->isVisible()) return;
     const QRegion r = r0 & QRect(0, 0, top->width(), top->height());
     const QRegion asked = coarseUnionOf(std::vector<QRect>(r.begin(), r.end()));
+    if (flushDirect(top, r, asked)) return;
     {
       std::lock_guard<std::recursive_mutex> g(screenLock());
       top->composeDue += r;

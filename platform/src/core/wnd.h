@@ -77,6 +77,8 @@ struct Wnd {
   QRegion composeDue, composeAsked;
   const uchar* storeBits = nullptr;
   QSize storeSize;
+  bool storeShared = false;           // in memory shared with the X server
+  unsigned sharedFlushes = 0;         // flushes of such a store without beginPaint()
 
   int width() const { return rect.right - rect.left; }
   int height() const { return rect.bottom - rect.top; }
@@ -132,6 +134,10 @@ QRegion coveredBySiblings(Wnd* w);   // client coordinates; MDI siblings above
 void exposeSiblingsBelow(Wnd* w, const QRegion& uncoveredInParent);
 bool needsPaint(Wnd* w);
 void flushWidget(Wnd* top, const QRegion& topRegion);
+// Composes what changed (and what else is due in `asked`) straight into the
+// top-level window's backing store and flushes `asked`; false where that
+// cannot be done, and then nothing is done.
+bool flushDirect(Wnd* top, const QRegion& changed, const QRegion& asked);
 // The tree copied into img (the top-level window's size) where it shows in
 // the region (display: img is a display's backing store, which is written
 // past the caches); and the screen image brought up to date there so.

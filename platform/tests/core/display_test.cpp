@@ -3,8 +3,9 @@
 // draws for a few ticks (a box that moves, a child window that changes
 // colour, a line and scattered dots drawn through GetDC, then a resize of the
 // window, which gives it a new backing store, and one more line) and then
-// stops; its Qt backing store must then hold the composition of its window
-// tree, pixel for pixel, with the box's old places erased.
+// stops; its Qt backing store, and on X what the server shows of the window,
+// must then hold the composition of its window tree, pixel for pixel, with
+// the box's old places erased.
 #include <windows.h>
 
 #include "fixture.h"
@@ -12,7 +13,10 @@
 #include "core/wnd.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -58,6 +62,15 @@ std::string compareShown(HWND top) {
   if (at(wasBox) != 0xFFFFFF) return "old box not erased";
   const COLORREF c = childColour(3);
   if (at(inChild) != uint32_t(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c))) return "child not shown";
+  // On X, what the server shows of the window too.
+  if (QGuiApplication::platformName() == "xcb") {
+    const QImage server = w->widget->screen()->grabWindow(w->widget->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    if (server.size() != composed.size()) return "server's copy has another size";
+    for (int y = 0; y < server.height(); ++y)
+      for (int x = 0; x < server.width(); ++x)
+        if ((server.pixel(x, y) & 0xFFFFFF) != (composed.pixel(x, y) & 0xFFFFFF))
+          return "server's copy differs at " + std::to_string(x) + "," + std::to_string(y);
+  }
   return "shown as composed";
 }
 
@@ -163,12 +176,12 @@ TEST(DisplayChild, RunFixture) {
 }
 
 // The fixture's verdict from a child on Qt's offscreen platform, or on xcb
-// under Xvfb.
-static void expectShownAsComposed(bool onX) {
+// under Xvfb (where `env` may take shared memory away from Qt).
+static void expectShownAsComposed(bool onX, const std::string& env = "") {
   if (onX && std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run not installed";
   int st = 0;
   bool noX = false;
-  const std::string out = fx::runSelf(std::string("CORE_DISPLAY_CHILD=1 QT_QPA_PLATFORM=") + (onX ? "xcb" : "offscreen"),
+  const std::string out = fx::runSelf(env + " CORE_DISPLAY_CHILD=1 QT_QPA_PLATFORM=" + (onX ? "xcb" : "offscreen"),
                                       "DisplayChild.RunFixture", onX, &st, &noX);
   if (noX) GTEST_SKIP() << "Xvfb could not start:\n" << out;
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << out;
@@ -178,3 +191,7 @@ static void expectShownAsComposed(bool onX) {
 TEST(Display, BackingStoreShowsTheComposedTreeOffscreen) { expectShownAsComposed(false); }
 
 TEST(Display, BackingStoreShowsTheComposedTreeOnX) { expectShownAsComposed(true); }
+
+TEST(Display, BackingStoreShowsTheComposedTreeOnXWithoutSharedMemory) {
+  expectShownAsComposed(true, "QT_XCB_NO_MITSHM=1");
+}
