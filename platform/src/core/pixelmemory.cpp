@@ -143,15 +143,19 @@ __attribute__((target("avx2"))) void fillPixelsWide(uint32_t* p, size_t n, uint3
 }
 
 namespace {
-// One row: up to the first 32-byte boundary as usual, then whole 32-byte
-// pieces past the caches, then the rest.
+// One row: up to the first cache line boundary as usual, then whole 64-byte
+// lines past the caches, then the rest. (A line written only in part past
+// the caches costs the memory a read of the line as well.)
 __attribute__((target("avx2"))) void streamRow(unsigned char* d, const unsigned char* s, size_t bytes) {
-  size_t head = (32 - (reinterpret_cast<uintptr_t>(d) & 31)) & 31;
+  size_t head = (64 - (reinterpret_cast<uintptr_t>(d) & 63)) & 63;
   if (head > bytes) head = bytes;
   std::memcpy(d, s, head);
   d += head, s += head, bytes -= head;
-  for (; bytes >= 32; bytes -= 32, d += 32, s += 32)
+  for (; bytes >= 64; bytes -= 64, d += 64, s += 64) {
     _mm256_stream_si256(reinterpret_cast<__m256i*>(d), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(d + 32),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32)));
+  }
   std::memcpy(d, s, bytes);
 }
 }  // namespace
