@@ -115,10 +115,25 @@ bool sharedMemoryAt(const void* p) {
   return shared;
 }
 
-// The backing store composed into last (which then holds the tree as
-// shown, up to what is due), noted by the repaint that composed into it.
+// Of the pieces asked for in a paint of the store, what is to be composed:
+// only what is due, where the rest holds what it showed. A store with alpha
+// is cleared where it is painted when its window shows through (every pixel
+// composed into it is opaque, so a clear shows), and is kept as it is
+// otherwise (an opaque window on X).
+QRegion toCompose(const QImage& store, const QRegion& asked, const QRegion& due) {
+  return store.format() == QImage::Format_RGB32 || keptOpaque(store, asked - due) ? due : asked;
+}
+
+// Whether img is the backing store composed into last, which then holds the
+// tree as shown up to what is due.
+bool composedBefore(const Wnd* w, const QImage& img) {
+  return img.constBits() == w->storeBits && img.size() == w->storeSize;
+}
+
+// The backing store composed into last, noted by the repaint that composed
+// into it.
 void noteStore(Wnd* w, const QImage& img) {
-  if (img.constBits() != w->storeBits || img.size() != w->storeSize)
+  if (!composedBefore(w, img))
     w->storeShared = QGuiApplication::platformName() == "xcb" && sharedMemoryAt(img.constBits());
   w->storeBits = img.constBits();
   w->storeSize = img.size();
@@ -157,22 +172,16 @@ class TopWidget : public QWidget {
     // the same pixel layout (a painter would hand large copies to worker
     // threads); another kind of store gets the screen image through a painter.
     QImage* img = rasterStore(this);
-    const bool direct = img != nullptr;
     const QRegion asked = e->region();
-    // Of what Qt asks for, what changed since the store was last composed
-    // into and what it asks for of its own (an expose); the rest of the
-    // pieces asked for holds what it showed. A store made anew holds nothing.
-    // A store with alpha is cleared where it is painted when its window
-    // shows through (every pixel composed into it is opaque, so a clear
-    // shows), and is kept as it is otherwise (an opaque window on X).
+    // Of what Qt asks for, what is due is what changed since the store was
+    // last composed into and what it asks for of its own (an expose). A store
+    // made anew holds nothing.
     QRegion area = asked;
-    if (direct && img->constBits() == w->storeBits && img->size() == w->storeSize) {
-      const QRegion due = (asked & w->composeDue) | (asked - w->composeAsked);
-      if (img->format() == QImage::Format_RGB32 || keptOpaque(*img, asked - due)) area = due;
-    }
+    if (img && composedBefore(w, *img))
+      area = toCompose(*img, asked, (asked & w->composeDue) | (asked - w->composeAsked));
     w->composeDue -= asked;
     w->composeAsked -= asked;
-    if (direct) {
+    if (img) {
       noteStore(w, *img);
       composeInto(*img, w, area, true);
       return;
@@ -311,16 +320,14 @@ bool flushDirect(Wnd* top, const QRegion& changed, const QRegion& asked) {
       !top->widget->windowHandle()->isExposed())
     return false;
   QImage* img = rasterStore(top->widget);
-  if (!img || img->constBits() != top->storeBits || img->size() != top->storeSize) return false;
+  if (!img || !composedBefore(top, *img)) return false;
   QBackingStore* store = top->widget->backingStore();
   const bool begin = !top->storeShared || ++top->sharedFlushes % 64 == 0;
   if (begin) store->beginPaint(asked);
   {
     std::lock_guard<std::recursive_mutex> g(screenLock());
     QRegion area = (top->composeDue | changed) & asked;
-    // (beginPaint clears a store that shows through; every pixel composed
-    // is opaque, so a clear shows.)
-    if (begin && img->format() != QImage::Format_RGB32 && !keptOpaque(*img, asked - area)) area = asked;
+    if (begin) area = toCompose(*img, asked, area);
     top->composeDue -= asked;
     composeInto(*img, top, area, true);
   }

@@ -37,6 +37,14 @@ COLORREF childColour(int tick) { return RGB(40 * tick % 256, 200, 255 - 30 * tic
 // The box of tick t (client coordinates of the top-level window).
 RECT boxAt(int t) { return RECT{20 + 30 * t, 40, 60 + 30 * t, 80}; }
 
+// Where two images of the same size first differ in colour, "" if nowhere.
+std::string firstDifference(const QImage& a, const QImage& b) {
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) return std::to_string(x) + "," + std::to_string(y);
+  return "";
+}
+
 // What the backing store shows against the composition of the tree.
 std::string compareShown(HWND top) {
   layer::Wnd* w = layer::wnd(top);
@@ -46,10 +54,7 @@ std::string compareShown(HWND top) {
   const QImage composed = layer::captureWindow(top).convertToFormat(QImage::Format_RGB32);
   const QImage shown = img->copy(0, 0, composed.width(), composed.height()).convertToFormat(QImage::Format_RGB32);
   if (composed.isNull() || shown.size() != composed.size()) return "sizes differ";
-  for (int y = 0; y < shown.height(); ++y)
-    for (int x = 0; x < shown.width(); ++x)
-      if ((shown.pixel(x, y) & 0xFFFFFF) != (composed.pixel(x, y) & 0xFFFFFF))
-        return "differs at " + std::to_string(x) + "," + std::to_string(y);
+  if (const std::string d = firstDifference(shown, composed); !d.empty()) return "differs at " + d;
   // The box where it ended, not where it began, and the child's last colour.
   POINT inBox{boxAt(3).left + 5, 60}, wasBox{boxAt(1).left + 5, 60}, inChild{5, 5};
   ClientToScreen(top, &inBox);
@@ -66,10 +71,7 @@ std::string compareShown(HWND top) {
   if (QGuiApplication::platformName() == "xcb") {
     const QImage server = w->widget->screen()->grabWindow(w->widget->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     if (server.size() != composed.size()) return "server's copy has another size";
-    for (int y = 0; y < server.height(); ++y)
-      for (int x = 0; x < server.width(); ++x)
-        if ((server.pixel(x, y) & 0xFFFFFF) != (composed.pixel(x, y) & 0xFFFFFF))
-          return "server's copy differs at " + std::to_string(x) + "," + std::to_string(y);
+    if (const std::string d = firstDifference(server, composed); !d.empty()) return "server's copy differs at " + d;
   }
   return "shown as composed";
 }

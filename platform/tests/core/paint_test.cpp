@@ -374,8 +374,8 @@ TEST(Paint, UnionOfRectanglesIsTheRegionTheyCover) {
 }
 
 // Rows copied past the caches (into a display's backing store) arrive whole,
-// whatever their start and length: each row's first bytes up to a 32-byte
-// boundary, its whole pieces and its end, and nothing beside them.
+// whatever their start and length: each row's first bytes up to a cache
+// line boundary, its whole lines and its end, and nothing beside them.
 TEST(Paint, StreamedRowsCopyEveryPixelAndNoOther) {
   constexpr int kW = 200, kRows = 3;
   std::vector<uint32_t> src(size_t(kW) * kRows), dst(size_t(kW) * kRows);
