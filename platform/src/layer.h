@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -275,6 +276,12 @@ struct WindowCopy {
   std::vector<RECT> since;  // where later writes drew (surface coordinates)
   uint64_t noted = 0;       // the write count up to which all are in `since`, from the
                             // count just after the copy (0: a write did not say)
+  // While set, the surface's `to` rectangle is out of date: the window's
+  // pixels there are the bitmap's `from` at the last copy, kept in this image
+  // (the bitmap's own, shared until the bitmap next writes). Composition
+  // reads them from here; anything else that reaches the surface first has
+  // them put into it (see windowSurface).
+  std::shared_ptr<const QImage> lent;
 };
 struct Surface {
   QImage* image = nullptr;
@@ -283,7 +290,13 @@ struct Surface {
   uint64_t* writes = nullptr;  // count of writes to the surface; a writer adds one
   WindowCopy* copy = nullptr;
 };
-bool windowSurface(HWND hwnd, Surface* out);
+// keepLent: a copy's lent pixels (see WindowCopy) are left where they are,
+// for a caller that does not touch the pixels or is about to replace them.
+bool windowSurface(HWND hwnd, Surface* out, bool keepLent = false);
+// The window's last copy lends it the image's pixels (see WindowCopy).
+void lendPixels(HWND hwnd, const QImage& image);
+// Puts the pixels lent to the window into its surface.
+void takeBackLent(HWND hwnd);
 // After drawing into a window's surface (client coordinates): push the pixels
 // to the screen at once, without the event loop (GetDC drawing in busy polls).
 void surfaceChanged(HWND hwnd, const QRegion& clientRegion);

@@ -163,8 +163,28 @@ QRect captionButton(Wnd* w, int ht) {
   return QRect();
 }
 
+// The surface rectangle a window copy lent its pixels to, and where they are
+// in the lent image; false when nothing is lent.
+static bool lentPart(const Wnd* w, QRect* to, QPoint* from) {
+  const WindowCopy& c = w->surfaceCopy;
+  if (!c.lent) return false;
+  *to = QRect(QPoint(c.to.left, c.to.top), QPoint(c.to.right - 1, c.to.bottom - 1));
+  *from = QPoint(c.from.left, c.from.top);
+  return true;
+}
+
+void takeBackLent(Wnd* w) {
+  std::lock_guard<std::recursive_mutex> g(screenLock());
+  QRect to;
+  QPoint from;
+  if (!lentPart(w, &to, &from)) return;
+  copyRect(w->surface, to.topLeft(), *w->surfaceCopy.lent, QRect(from, to.size()));
+  w->surfaceCopy.lent.reset();
+}
+
 void resizeSurface(Wnd* w) {
   std::lock_guard<std::recursive_mutex> g(screenLock());
+  takeBackLent(w);
   // Surfaces are bounded: a window larger than any screen keeps pixels for
   // the part a screen could show.
   QSize want(std::clamp(w->width(), 0, 8192), std::clamp(w->height(), 0, 8192));
@@ -306,10 +326,24 @@ void drawTree(QImage& screen, Wnd* w, QPoint origin, const QRegion& area, std::v
       own -= part;
     }
   }
+  // A piece of the surface, or of what a copy lent it, at `at` on the screen.
+  auto piece = [&](QPoint at, const QImage& src, const QRect& from) {
+    if (!changed) copyRect(screen, at, src, from, stream);
+    else if (QRect c = copyChanged(screen, at, src, from); !c.isEmpty()) changed->push_back(c);
+  };
+  QRect lentTo;
+  QPoint lentFrom;
+  const bool lent = lentPart(w, &lentTo, &lentFrom);
   for (const QRect& r : own) {
-    if (!changed) copyRect(screen, r.topLeft(), w->surface, r.translated(-origin), stream);
-    else if (QRect c = copyChanged(screen, r.topLeft(), w->surface, r.translated(-origin)); !c.isEmpty())
-      changed->push_back(c);
+    const QRect s = r.translated(-origin);
+    const QRect l = lent ? s & lentTo : QRect();
+    if (l.isEmpty()) {
+      piece(r.topLeft(), w->surface, s);
+      continue;
+    }
+    piece(l.topLeft() + origin, *w->surfaceCopy.lent, l.translated(lentFrom - lentTo.topLeft()));
+    if (l != s)
+      for (const QRect& rest : QRegion(s).subtracted(QRegion(l))) piece(rest.topLeft() + origin, w->surface, rest);
   }
 }
 
@@ -626,9 +660,10 @@ Wnd* findPaintWindow() {
 }  // namespace core
 
 // ---------------------------------------------------------------- layer interface
-bool windowSurface(HWND hwnd, Surface* out) {
+bool windowSurface(HWND hwnd, Surface* out, bool keepLent) {
   Wnd* w = wnd(hwnd);
   if (!w || !out || w->surface.isNull()) return false;
+  if (!keepLent) core::takeBackLent(w);
   out->image = &w->surface;
   out->clientX = w->client.left;
   out->clientY = w->client.top;
@@ -637,6 +672,15 @@ bool windowSurface(HWND hwnd, Surface* out) {
   out->writes = &w->surfaceWrites;
   out->copy = &w->surfaceCopy;
   return true;
+}
+
+void lendPixels(HWND hwnd, const QImage& image) {
+  std::lock_guard<std::recursive_mutex> g(core::screenLock());
+  if (Wnd* w = wnd(hwnd)) w->surfaceCopy.lent = std::make_shared<const QImage>(image);
+}
+
+void takeBackLent(HWND hwnd) {
+  if (Wnd* w = wnd(hwnd)) core::takeBackLent(w);
 }
 
 void surfaceChanged(HWND hwnd, const QRegion& rgn) {

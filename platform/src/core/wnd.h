@@ -121,6 +121,8 @@ void setWindowRect(Wnd* w, const RECT& r, bool repaint, bool frameChanged, UINT 
 
 // Painting and the screen.
 void resizeSurface(Wnd* w);
+// Puts the pixels a window copy lent to the surface into it (see WindowCopy).
+void takeBackLent(Wnd* w);
 void paintNonClient(Wnd* w);         // into the surface, then to the screen
 void composeTop(Wnd* top, const QRegion& topRegion);  // recompose part of a top-level's screen
 void composePending(Wnd* top);       // what composeTop deferred, composed now

@@ -163,7 +163,14 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
   if (hs < 0) ys += hs + 1, hs = -hs;
   // The source needs pixels, not a clip (a paint DC may have an empty one).
   prepareSource(src);
-  if (!src->target || !beginDraw(dst)) return TRUE;
+  // A bitmap copied unstretched into a window may lend it its pixels rather
+  // than copy them (below): until that is decided, pixels lent by an earlier
+  // copy stay lent.
+  const bool mayLend = !dst->memory && src->memory && (rop >> 16 & 0xFF) == 0xCC && wd == ws && hd == hs && !mx && !my;
+  dst->keepLent = mayLend;
+  const bool drawable = src->target && beginDraw(dst);
+  dst->keepLent = false;
+  if (!drawable) return TRUE;
   const QPoint dorg = dst->origin;
   // Says where this call draws (image coordinates).
   auto drawsIn = [&](int64_t l, int64_t t, int64_t r, int64_t b) {
@@ -266,6 +273,16 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
       sbm->changed.sinceWindowCopy.forEach(from, [&](const QRect& q) { dst->drawn.push_back(q.translated(shift)); });
       sbm->changed.sinceWindowCopy.clear();
       dst->drawnBanded = runs0 == 0;
+      // With nothing drawn in the window since, the window takes the
+      // bitmap's pixels as they are, shared, and composition reads them from
+      // there. The bitmap's next fill goes to its spare image; any other
+      // write copies the image first.
+      if (mayLend && wcopy->since.empty()) {
+        layer::lendPixels(dst->hwnd, sbm->image);
+        wcopy->noted = *dst->surfaceWrites;
+        return TRUE;
+      }
+      layer::takeBackLent(dst->hwnd);
       uchar* const dbits = dst->target->bits();
       const uchar* const sbits = sbm->image.constBits();
       const qsizetype dbpl = dst->target->bytesPerLine(), sbpl = sbm->image.bytesPerLine();
@@ -303,6 +320,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     }
   }
 
+  if (mayLend) layer::takeBackLent(dst->hwnd);
   // Where this call draws (image coordinates): the visible destination, or
   // the parts of it that read the source tiles that matter.
   std::vector<QRect> areas;
@@ -551,7 +569,12 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
     }
   }
   if (wcopy) {
-    *wcopy = layer::WindowCopy{nextSerial(), asRect(from), asRect(to), {}, *dst->surfaceWrites};
+    // (Nothing is lent here: it was taken back above.)
+    wcopy->id = nextSerial();
+    wcopy->from = asRect(from);
+    wcopy->to = asRect(to);
+    wcopy->since.clear();
+    wcopy->noted = *dst->surfaceWrites;
     sbm->copiedTo = wcopy->id;
     sbm->changed.sinceWindowCopy.clear();
   }

@@ -189,28 +189,37 @@ struct Bitmap : Object {
   TileSet dirty;
   uint64_t version = 0;
   // The pixels changed since the bitmap was last copied whole to a window
-  // (copiedTo names that copy, see WindowCopy; other copies start over), and
-  // since its cached shrinking copy was computed.
+  // (copiedTo names that copy, see WindowCopy; other copies start over),
+  // since its cached shrinking copy was computed, and since `spare` last held
+  // the same pixels.
   struct Changes {
-    TileSet sinceWindowCopy, sinceShrink;
+    TileSet sinceWindowCopy, sinceShrink, sinceSpare;
     void ensure(QSize size) {
       sinceWindowCopy.ensure(size);
       sinceShrink.ensure(size);
+      sinceSpare.ensure(size);
     }
     void add(QSize size, const QRect& r) {
       sinceWindowCopy.add(size, r);
       sinceShrink.add(size, r);
+      sinceSpare.add(size, r);
     }
     void addTiles(int tx0, int tx1, int ty0, int ty1) {
       sinceWindowCopy.addTiles(tx0, tx1, ty0, ty1);
       sinceShrink.addTiles(tx0, tx1, ty0, ty1);
+      sinceSpare.addTiles(tx0, tx1, ty0, ty1);
     }
     void fill(QSize size) {
       sinceWindowCopy.fill(size);
       sinceShrink.fill(size);
+      sinceSpare.fill(size);
     }
   } changed;
   uint64_t copiedTo = 0;
+  // A second image for when this one is lent to a window (see
+  // layer::WindowCopy): a fill then goes to the spare, which takes the
+  // image's place. It holds the image's pixels outside changed.sinceSpare.
+  QImage spare;
   std::unique_ptr<BlitCache> cache;
   Bitmap() : Object(HKind::Bitmap) {}
 };
@@ -299,6 +308,7 @@ struct DC {
   bool drewSomewhere = false;
   uint64_t* surfaceWrites = nullptr;  // set by refresh (see layer::Surface)
   layer::WindowCopy* surfaceCopy = nullptr;
+  bool keepLent = false;  // resolving leaves a copy's lent pixels lent (see layer::WindowCopy)
 
   // Resolved by prepare(): the target image, the offset of DC coordinates in
   // it and the drawable rectangles (image coordinates).

@@ -492,6 +492,47 @@ void forgetPixels(Bitmap* bm) {
   bm->changed.fill(bm->image.size());
 }
 
+namespace {
+
+// For a fill of R into an image that is shared (lent to a window, see
+// layer::WindowCopy): the spare takes the image's place, so that neither the
+// fill nor the window needs a copy of the image. The spare is brought up to
+// date outside R first; inside R the tiles it may differ in are marked
+// drawn, so the fill writes them. (The spare is made as a copy of the image
+// the first time.)
+void fillIntoSpare(DC* dc, Bitmap* bm, const QRect& R) {
+  const QSize size = bm->image.size();
+  const qsizetype bpl = bm->image.bytesPerLine();
+  auto copyPart = [&](QImage& to, const QImage& from, const QRect& q) {
+    layer::copyImageRows(to.bits() + q.top() * bpl + q.left() * 4, bpl, from.constBits() + q.top() * bpl + q.left() * 4,
+                         bpl, q.height(), size_t(q.width()) * 4);
+  };
+  if (bm->spare.size() != size || bm->spare.format() != bm->image.format()) {
+    bm->spare = layer::newSurfaceImage(size.width(), size.height());
+    if (bm->spare.isNull() || bm->spare.bytesPerLine() != bpl) {
+      bm->spare = QImage();
+      return;
+    }
+    copyPart(bm->spare, bm->image, bm->image.rect());
+    bm->changed.sinceSpare.ensure(size);
+    bm->changed.sinceSpare.clear();
+  } else if (!bm->spare.isDetached()) {
+    return;
+  }
+  TileSet& differ = bm->changed.sinceSpare;
+  differ.ensure(size);
+  differ.forEach(bm->image.rect(), [&](const QRect& q) {
+    for (const QRect& o : QRegion(q).subtracted(QRegion(R))) copyPart(bm->spare, bm->image, o);
+  });
+  closePainter(dc);
+  std::swap(bm->image, bm->spare);
+  bm->dirty.ensure(size);
+  differ.forEach(R, [&](const QRect& q) { bm->dirty.add(size, q); });
+  differ.clear();
+}
+
+}  // namespace
+
 bool fillTracked(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b, uint32_t rgb) {
   Bitmap* bm = targetBitmap(dc);
   if (!bm) return false;
@@ -514,6 +555,7 @@ bool fillTracked(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b, uint32_t rg
     };
     std::vector<Run> runs;
     bm->changed.ensure(all.size());
+    if (!bm->image.isDetached()) fillIntoSpare(dc, bm, R);
     const int tx0 = R.left() / TileSet::kW, tx1 = R.right() / TileSet::kW;
     for (int ty = R.top() / TileSet::kH; ty <= R.bottom() / TileSet::kH; ++ty) {
       const int y0 = std::max(ty * TileSet::kH, R.top()), y1 = std::min(ty * TileSet::kH + TileSet::kH, R.bottom() + 1);

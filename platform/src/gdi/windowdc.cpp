@@ -7,7 +7,7 @@ namespace {
 
 bool refreshWindow(DC* dc) {
   layer::Surface s;
-  if (!layer::windowSurface(dc->hwnd, &s) || !s.image || s.image->isNull()) return false;
+  if (!layer::windowSurface(dc->hwnd, &s, dc->keepLent) || !s.image || s.image->isNull()) return false;
   dc->target = s.image;
   dc->mono = false;
   dc->origin = QPoint(s.clientX, s.clientY);
@@ -55,6 +55,7 @@ void releaseWindowDC(HDC hdc) {
   HWND hwnd = dc->hwnd;
   // What was drawn, or the whole clip when some drawing did not say where.
   QRegion shown;
+  dc->keepLent = true;  // (only the DC's geometry is wanted here)
   if ((dc->drewSomewhere || !dc->drawn.empty()) && refreshWindow(dc)) {
     QRect b;
     for (const QRect& c : dc->clip) b |= c;

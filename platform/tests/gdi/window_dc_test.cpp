@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "gdi/gdi_internal.h"
 #include "layer.h"
@@ -273,6 +274,110 @@ TEST(GdiWindowDC, RepeatedCopyOfACanvasShowsWhatAWholeCopyWould) {
     EXPECT_EQ(surfaceImage(w.panel), expect.image()) << s.what;
     EXPECT_EQ(layer::captureWindow(w.panel), expect.image()) << s.what << " (screen)";
   }
+}
+
+// A canvas copied again to a window that nothing else drew in lends the
+// window its pixels instead of copying them, and its next clear goes to a
+// second image. Whatever comes next (reading the window, drawing in it,
+// drawing in the canvas without a clear, a clear of part of it, deleting
+// it, resizing the window), the window shows and holds what a copy would.
+TEST(GdiWindowDC, CanvasLentToAWindowShowsWhatACopyWould) {
+  Windows w;
+  HDC screen = GetDC(nullptr);
+  // The canvas, and the same drawing in a bitmap never copied to a window.
+  Bitmap canvas(screen, 300, 200), plain(screen, 300, 200), expect(screen, 200, 150);
+  auto scratch = std::make_unique<Bitmap>(screen, 300, 200);
+  ReleaseDC(nullptr, screen);
+  auto both = [&](const std::function<void(HDC)>& draw) {
+    draw(canvas.dc);
+    draw(plain.dc);
+  };
+  auto show = [&](const Bitmap& from, const Bitmap& like) {
+    HDC dc = GetDC(w.panel);
+    BitBlt(dc, 0, 0, 200, 150, from.dc, 0, 0, SRCCOPY);
+    ReleaseDC(w.panel, dc);
+    BitBlt(expect.dc, 0, 0, 200, 150, like.dc, 0, 0, SRCCOPY);
+  };
+  auto lent = [&] {
+    layer::Surface s;
+    return layer::windowSurface(w.panel, &s, true) && s.copy && s.copy->lent != nullptr;
+  };
+  // Outside the part a tick clears: a mark that stays (drawn, so that the
+  // canvas's fills are all of one colour).
+  both([](HDC dc) { Rectangle(dc, 175, 132, 200, 150); });
+  auto tick = [&](int k) {
+    both([k](HDC dc) {
+      PatBlt(dc, 0, 0, 170, 130, WHITENESS);
+      MoveToEx(dc, 0, 10 + k, nullptr);
+      LineTo(dc, 169, 120 - k);
+      TextOutA(dc, k, 70, "V(t)", 4);
+    });
+    show(canvas, plain);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> step;
+    bool lends;
+  } steps[] = {
+      {"first copy", [&] { tick(0); }, false},
+      {"again", [&] { tick(4); }, true},
+      {"and again", [&] { tick(8); }, true},
+      {"and again, a different trace", [&] { tick(30); }, true},
+      {"read back through the window's DC", [&] {
+         HDC dc = GetDC(w.panel);
+         EXPECT_EQ(GetPixel(dc, 175, 140), RGB(0, 0, 0));  // the mark's left side
+         EXPECT_EQ(GetPixel(dc, 0, 40), RGB(0, 0, 0));   // the trace's first pixel
+         ReleaseDC(w.panel, dc);
+         tick(12);  // (reading drew nothing in the window)
+       }, true},
+      {"and again after it", [&] { tick(14); }, true},
+      {"a line drawn in the window", [&] {
+         for (HDC dc : {GetDC(w.panel), expect.dc}) {
+           MoveToEx(dc, 0, 149, nullptr);
+           LineTo(dc, 199, 0);
+           if (dc != expect.dc) ReleaseDC(w.panel, dc);
+         }
+       }, false},
+      {"copy after the line", [&] { tick(16); }, false},
+      {"and again after it", [&] { tick(18); }, true},
+      {"drawn in the canvas without a clear", [&] {
+         both([](HDC dc) {
+           MoveToEx(dc, 5, 0, nullptr);
+           LineTo(dc, 5, 149);
+         });
+         show(canvas, plain);
+       }, true},
+      {"a clear of part of the canvas", [&] {
+         both([](HDC dc) { PatBlt(dc, 0, 0, 60, 60, WHITENESS); });
+         show(canvas, plain);
+       }, true},
+      {"a whole tick after it", [&] { tick(22); }, true},
+      {"another canvas, deleted after its copies", [&] {
+         for (int r : {90, 80}) {
+           PatBlt(scratch->dc, 0, 0, 300, 200, WHITENESS);
+           Ellipse(scratch->dc, 100 - r, 75 - r / 2, 100 + r, 75 + r / 2);
+           show(*scratch, *scratch);
+         }
+         scratch.reset();
+       }, true},
+      {"the canvas again", [&] { tick(26); }, false},
+      {"and again", [&] { tick(28); }, true},
+      {"resized", [&] {
+         MoveWindow(w.panel, 20, 20, 180, 140, TRUE);
+         MoveWindow(w.panel, 20, 20, 200, 150, TRUE);
+         PatBlt(expect.dc, 180, 0, 20, 150, WHITENESS);
+         PatBlt(expect.dc, 0, 140, 200, 10, WHITENESS);
+       }, false},
+      {"copy after the resize", [&] { tick(32); }, false},
+      {"and again", [&] { tick(34); }, true},
+  };
+  for (const auto& s : steps) {
+    s.step();
+    EXPECT_EQ(lent(), s.lends) << s.what;
+    EXPECT_EQ(layer::captureWindow(w.panel), expect.image()) << s.what << " (screen)";
+  }
+  EXPECT_EQ(surfaceImage(w.panel), expect.image()) << "the surface at the end";
+  EXPECT_EQ(canvas.image(), plain.image()) << "the canvas at the end";
 }
 
 // Text through a DC clipped to a few rectangles (as a paint of several
