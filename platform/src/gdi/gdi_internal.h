@@ -218,8 +218,12 @@ struct Bitmap : Object {
   uint64_t copiedTo = 0;
   // A second image for when this one is lent to a window (see
   // layer::WindowCopy): a fill then goes to the spare, which takes the
-  // image's place. It holds the image's pixels outside changed.sinceSpare.
+  // image's place. It holds the image's pixels outside changed.sinceSpare,
+  // and what was known of its own pixels when it last left that place.
   QImage spare;
+  TileSet spareDirty;
+  uint32_t spareUniform = 0;
+  QRect spareKnown;
   std::unique_ptr<BlitCache> cache;
   Bitmap() : Object(HKind::Bitmap) {}
 };

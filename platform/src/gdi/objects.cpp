@@ -496,10 +496,10 @@ namespace {
 
 // For a fill of R into an image that is shared (lent to a window, see
 // layer::WindowCopy): the spare takes the image's place, so that neither the
-// fill nor the window needs a copy of the image. The spare is brought up to
-// date outside R first; inside R the tiles it may differ in are marked
-// drawn, so the fill writes them. (The spare is made as a copy of the image
-// the first time.)
+// fill nor the window needs a copy of the image. Outside R the spare is
+// brought up to date first; inside R the fill then writes the tiles the
+// spare may not hold the colour in. (The spare is made as a copy of the
+// image the first time.) Called with the image's colour known over R.
 void fillIntoSpare(DC* dc, Bitmap* bm, const QRect& R) {
   const QSize size = bm->image.size();
   const qsizetype bpl = bm->image.bytesPerLine();
@@ -507,6 +507,7 @@ void fillIntoSpare(DC* dc, Bitmap* bm, const QRect& R) {
     layer::copyImageRows(to.bits() + q.top() * bpl + q.left() * 4, bpl, from.constBits() + q.top() * bpl + q.left() * 4,
                          bpl, q.height(), size_t(q.width()) * 4);
   };
+  TileSet& differ = bm->changed.sinceSpare;
   if (bm->spare.size() != size || bm->spare.format() != bm->image.format()) {
     bm->spare = layer::newSurfaceImage(size.width(), size.height());
     if (bm->spare.isNull() || bm->spare.bytesPerLine() != bpl) {
@@ -514,21 +515,46 @@ void fillIntoSpare(DC* dc, Bitmap* bm, const QRect& R) {
       return;
     }
     copyPart(bm->spare, bm->image, bm->image.rect());
-    bm->changed.sinceSpare.ensure(size);
-    bm->changed.sinceSpare.clear();
+    differ.ensure(size);
+    differ.clear();
+    bm->spareDirty = bm->dirty;
+    bm->spareUniform = bm->uniform;
+    bm->spareKnown = bm->known;
   } else if (!bm->spare.isDetached()) {
     return;
   }
-  TileSet& differ = bm->changed.sinceSpare;
   differ.ensure(size);
+  // The spare's tiles that may not hold the colour: inside R its own (all
+  // of R where its colour was another or not known there), outside R the
+  // image's and those brought over.
+  TileSet dirty;
+  dirty.ensure(size);
+  auto addAll = [&](const TileSet& t) { t.forEach(bm->image.rect(), [&](const QRect& q) { dirty.add(size, q); }); };
+  if (bm->spareUniform == bm->uniform && bm->spareKnown.contains(R)) {
+    bm->spareDirty.ensure(size);
+    addAll(bm->spareDirty);
+  } else {
+    dirty.add(size, R);
+  }
+  TileSet outside = bm->dirty;
+  outside.removeInside(R);
+  addAll(outside);
   differ.forEach(bm->image.rect(), [&](const QRect& q) {
-    for (const QRect& o : QRegion(q).subtracted(QRegion(R))) copyPart(bm->spare, bm->image, o);
+    if (R.contains(q)) return;
+    for (const QRect& o : QRegion(q).subtracted(QRegion(R))) {
+      copyPart(bm->spare, bm->image, o);
+      dirty.add(size, o);
+    }
   });
   closePainter(dc);
   std::swap(bm->image, bm->spare);
-  bm->dirty.ensure(size);
-  differ.forEach(R, [&](const QRect& q) { bm->dirty.add(size, q); });
+  bm->spareDirty = std::move(bm->dirty);
+  bm->spareUniform = bm->uniform;
+  bm->spareKnown = bm->known;
+  bm->dirty = std::move(dirty);
   differ.clear();
+  // What the fill changes is where the image it replaces was drawn in.
+  bm->spareDirty.forEach(R, [&](const QRect& q) { bm->changed.add(size, q); });
 }
 
 }  // namespace

@@ -305,14 +305,24 @@ TEST(GdiWindowDC, CanvasLentToAWindowShowsWhatACopyWould) {
   // Outside the part a tick clears: a mark that stays (drawn, so that the
   // canvas's fills are all of one colour).
   both([](HDC dc) { Rectangle(dc, 175, 132, 200, 150); });
-  auto tick = [&](int k) {
+  auto draw = [&](int k) {
     both([k](HDC dc) {
       PatBlt(dc, 0, 0, 170, 130, WHITENESS);
       MoveToEx(dc, 0, 10 + k, nullptr);
       LineTo(dc, 169, 120 - k);
       TextOutA(dc, k, 70, "V(t)", 4);
     });
+  };
+  auto tick = [&](int k) {
+    draw(k);
     show(canvas, plain);
+  };
+  auto lineInWindow = [&] {
+    for (HDC dc : {GetDC(w.panel), expect.dc}) {
+      MoveToEx(dc, 0, 149, nullptr);
+      LineTo(dc, 199, 0);
+      if (dc != expect.dc) ReleaseDC(w.panel, dc);
+    }
   };
   const struct {
     const char* what;
@@ -321,25 +331,26 @@ TEST(GdiWindowDC, CanvasLentToAWindowShowsWhatACopyWould) {
   } steps[] = {
       {"first copy", [&] { tick(0); }, false},
       {"again", [&] { tick(4); }, true},
-      {"and again", [&] { tick(8); }, true},
-      {"and again, a different trace", [&] { tick(30); }, true},
+      {"a trace far from the last two", [&] { tick(50); }, true},
+      {"and far from those", [&] { tick(25); }, true},
+      {"and back", [&] { tick(50); }, true},
       {"read back through the window's DC", [&] {
          HDC dc = GetDC(w.panel);
          EXPECT_EQ(GetPixel(dc, 175, 140), RGB(0, 0, 0));  // the mark's left side
-         EXPECT_EQ(GetPixel(dc, 0, 40), RGB(0, 0, 0));   // the trace's first pixel
+         EXPECT_EQ(GetPixel(dc, 0, 60), RGB(0, 0, 0));   // the last trace's first pixel
          ReleaseDC(w.panel, dc);
          tick(12);  // (reading drew nothing in the window)
        }, true},
       {"and again after it", [&] { tick(14); }, true},
-      {"a line drawn in the window", [&] {
-         for (HDC dc : {GetDC(w.panel), expect.dc}) {
-           MoveToEx(dc, 0, 149, nullptr);
-           LineTo(dc, 199, 0);
-           if (dc != expect.dc) ReleaseDC(w.panel, dc);
-         }
-       }, false},
+      {"a line drawn in the window", [&] { lineInWindow(); }, false},
       {"copy after the line", [&] { tick(16); }, false},
-      {"and again after it", [&] { tick(18); }, true},
+      {"and a trace far from it", [&] { tick(56); }, true},
+      {"a trace far from both, a line in the window before the copy", [&] {
+         draw(30);
+         lineInWindow();
+         show(canvas, plain);
+       }, false},
+      {"and again after it", [&] { tick(20); }, true},
       {"drawn in the canvas without a clear", [&] {
          both([](HDC dc) {
            MoveToEx(dc, 5, 0, nullptr);
@@ -375,6 +386,8 @@ TEST(GdiWindowDC, CanvasLentToAWindowShowsWhatACopyWould) {
     s.step();
     EXPECT_EQ(lent(), s.lends) << s.what;
     EXPECT_EQ(layer::captureWindow(w.panel), expect.image()) << s.what << " (screen)";
+    // (Reading the surface ends a lend, so only where there is none.)
+    if (!s.lends) EXPECT_EQ(surfaceImage(w.panel), expect.image()) << s.what << " (surface)";
   }
   EXPECT_EQ(surfaceImage(w.panel), expect.image()) << "the surface at the end";
   EXPECT_EQ(canvas.image(), plain.image()) << "the canvas at the end";
