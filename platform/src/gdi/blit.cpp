@@ -279,6 +279,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xd, int yd, int wd, int hd, HDC hdcSrc, 
       // write copies the image first.
       if (mayLend && wcopy->since.empty()) {
         layer::lendPixels(dst->hwnd, sbm->image);
+        sbm->lentTo = dst->hwnd;
         wcopy->noted = *dst->surfaceWrites;
         return TRUE;
       }

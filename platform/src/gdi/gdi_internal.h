@@ -221,6 +221,7 @@ struct Bitmap : Object {
   // image's place. It holds the image's pixels outside changed.sinceSpare,
   // and what was known of its own pixels when it last left that place.
   QImage spare;
+  HWND lentTo = nullptr;  // the window the image was last lent to
   TileSet spareDirty;
   uint32_t spareUniform = 0;
   QRect spareKnown;

@@ -500,6 +500,14 @@ namespace {
 // brought up to date first; inside R the fill then writes the tiles the
 // spare may not hold the colour in. (The spare is made as a copy of the
 // image the first time.) Called with the image's colour known over R.
+// Before a write to an image still lent to a window that does not go to
+// the spare: the window takes its pixels back, so that the write needs no
+// copy of the whole image.
+void ownPixels(Bitmap* bm) {
+  if (bm->lentTo && !bm->image.isDetached()) layer::takeBackLent(bm->lentTo);
+  bm->lentTo = nullptr;
+}
+
 void fillIntoSpare(DC* dc, Bitmap* bm, const QRect& R) {
   const QSize size = bm->image.size();
   const qsizetype bpl = bm->image.bytesPerLine();
@@ -574,14 +582,19 @@ bool fillTracked(DC* dc, int64_t l, int64_t t, int64_t r, int64_t b, uint32_t rg
     fillSpanRect(dc, q.left(), q.top(), q.right() + 1, q.bottom() + 1, rgb, R2_COPYPEN);
     bm->changed.add(all.size(), q);
   };
-  if (bm->uniformKnown && bm->uniform == rgb && bm->known.contains(R)) {
+  const bool known = bm->uniformKnown && bm->uniform == rgb && bm->known.contains(R);
+  if (known && !bm->image.isDetached()) {
+    bm->changed.ensure(all.size());
+    fillIntoSpare(dc, bm, R);
+  }
+  ownPixels(bm);
+  if (known) {
     // Only the tiles drawn in since may hold another colour.
     struct Run {
       int x0, x1, y0, y1;  // [x0, x1) × [y0, y1)
     };
     std::vector<Run> runs;
     bm->changed.ensure(all.size());
-    if (!bm->image.isDetached()) fillIntoSpare(dc, bm, R);
     const int tx0 = R.left() / TileSet::kW, tx1 = R.right() / TileSet::kW;
     for (int ty = R.top() / TileSet::kH; ty <= R.bottom() / TileSet::kH; ++ty) {
       const int y0 = std::max(ty * TileSet::kH, R.top()), y1 = std::min(ty * TileSet::kH + TileSet::kH, R.bottom() + 1);
@@ -654,7 +667,10 @@ bool prepareSource(DC* dc) {
 bool beginDraw(DC* dc) {
   if (dc->memory) {
     refreshMemory(dc);
-    if (Bitmap* bm = bitmapOf(dc->st.bitmap)) ++bm->version;
+    if (Bitmap* bm = bitmapOf(dc->st.bitmap)) {
+      ++bm->version;
+      ownPixels(bm);
+    }
     return true;
   }
   if (!resolveWindow(dc)) return false;

@@ -363,6 +363,11 @@ TEST(GdiWindowDC, CanvasLentToAWindowShowsWhatACopyWould) {
          show(canvas, plain);
        }, true},
       {"a whole tick after it", [&] { tick(22); }, true},
+      {"a fill of another colour", [&] {
+         both([](HDC dc) { PatBlt(dc, 100, 20, 40, 30, BLACKNESS); });
+         show(canvas, plain);
+       }, true},
+      {"a whole tick after it", [&] { tick(24); }, true},
       {"another canvas, deleted after its copies", [&] {
          for (int r : {90, 80}) {
            PatBlt(scratch->dc, 0, 0, 300, 200, WHITENESS);
