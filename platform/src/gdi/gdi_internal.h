@@ -139,6 +139,7 @@ class TileSet {
     any_ = true;
   }
   void removeInside(const QRect& r);  // the tiles r covers wholly
+  void unite(const TileSet& o);       // o's tiles as well (o sized alike)
   bool empty() const { return !any_; }
   // f(QRect) for each run of marked tiles along a tile row, as pixels
   // intersected with `within`.

@@ -188,6 +188,12 @@ void TileSet::resize(QSize size) {
   any_ = false;
 }
 
+void TileSet::unite(const TileSet& o) {
+  if (!o.any_ || o.size_ != size_) return;
+  for (size_t i = 0; i < bits_.size(); ++i) bits_[i] |= o.bits_[i];
+  any_ = true;
+}
+
 void TileSet::clear() {
   if (any_) std::fill(bits_.begin(), bits_.end(), 0);
   any_ = false;
@@ -535,18 +541,15 @@ void fillIntoSpare(DC* dc, Bitmap* bm, const QRect& R) {
   // The spare's tiles that may not hold the colour: inside R its own (all
   // of R where its colour was another or not known there), outside R the
   // image's and those brought over.
-  TileSet dirty;
+  TileSet dirty = bm->dirty;
   dirty.ensure(size);
-  auto addAll = [&](const TileSet& t) { t.forEach(bm->image.rect(), [&](const QRect& q) { dirty.add(size, q); }); };
+  dirty.removeInside(R);
   if (bm->spareUniform == bm->uniform && bm->spareKnown.contains(R)) {
     bm->spareDirty.ensure(size);
-    addAll(bm->spareDirty);
+    dirty.unite(bm->spareDirty);
   } else {
     dirty.add(size, R);
   }
-  TileSet outside = bm->dirty;
-  outside.removeInside(R);
-  addAll(outside);
   differ.forEach(bm->image.rect(), [&](const QRect& q) {
     if (R.contains(q)) return;
     for (const QRect& o : QRegion(q).subtracted(QRegion(R))) {
