@@ -39,15 +39,6 @@ uint64_t nextSerial() {
   return ++n;
 }
 
-// Copies the rectangle `from` of src to dst's `to` corner, row by row (both RGB32).
-void copyRows(QImage& dst, QPoint to, const QImage& src, const QRect& from) {
-  uchar* d = dst.bits();
-  const uchar* sp = src.constBits();
-  const qsizetype dbpl = dst.bytesPerLine(), sbpl = src.bytesPerLine();
-  layer::copyImageRows(d + to.y() * dbpl + to.x() * 4, dbpl, sp + from.top() * sbpl + from.left() * 4, sbpl,
-                       from.height(), size_t(from.width()) * 4);
-}
-
 bool usesSource(DWORD rop) { return (((rop >> 2) ^ rop) & 0x330000u) != 0; }
 
 uint32_t patternOf(DC* dc) {
@@ -105,6 +96,15 @@ std::vector<Span> axisMap(int64_t i0, int64_t i1, int dstLen, int srcStart, int 
 }
 
 }  // namespace
+
+void copyRows(QImage& dst, QPoint to, const QImage& src, const QRect& from) {
+  uchar* d = dst.bits();
+  const uchar* sp = src.constBits();
+  const qsizetype dbpl = dst.bytesPerLine(), sbpl = src.bytesPerLine();
+  layer::copyImageRows(d + to.y() * dbpl + to.x() * 4, dbpl, sp + from.top() * sbpl + from.left() * 4, sbpl,
+                       from.height(), size_t(from.width()) * 4);
+}
+
 }  // namespace gdi
 
 using namespace gdi;

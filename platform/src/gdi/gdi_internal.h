@@ -365,7 +365,9 @@ int textWidth(Font* f, const char* s, int n);
 void drawText(DC* dc, int x, int y, const char* s, int n);  // TextOutA's work
 QRect textReach(DC* dc, int x, int y, const char* s, int n);  // where drawText may draw
 
-// --- pixels (draw.cpp)
+// --- pixels (draw.cpp; copyRows in blit.cpp)
+// Copies the rectangle `from` of src to dst's `to` corner, row by row (both RGB32).
+void copyRows(QImage& dst, QPoint to, const QImage& src, const QRect& from);
 uint32_t devColor(DC* dc, COLORREF c);
 uint32_t rop2Apply(int rop2, uint32_t pen, uint32_t dst);
 void fillSpanRect(DC* dc, int l, int t, int r, int b, uint32_t rgb, int rop2);  // DC coordinates

@@ -500,12 +500,6 @@ void forgetPixels(Bitmap* bm) {
 
 namespace {
 
-// For a fill of R into an image that is shared (lent to a window, see
-// layer::WindowCopy): the spare takes the image's place, so that neither the
-// fill nor the window needs a copy of the image. Outside R the spare is
-// brought up to date first; inside R the fill then writes the tiles the
-// spare may not hold the colour in. (The spare is made as a copy of the
-// image the first time.) Called with the image's colour known over R.
 // Before a write to an image still lent to a window that does not go to
 // the spare: the window takes its pixels back, so that the write needs no
 // copy of the whole image.
@@ -514,22 +508,20 @@ void ownPixels(Bitmap* bm) {
   bm->lentTo = nullptr;
 }
 
+// For a fill of R into an image that is shared (lent to a window, see
+// layer::WindowCopy): the spare takes the image's place, so that neither the
+// fill nor the window needs a copy of the image. Outside R the spare is
+// brought up to date first; inside R the fill then writes the tiles the
+// spare may not hold the colour in. (The spare is made as a copy of the
+// image the first time.) Called with the image's colour known over R and
+// its change records sized.
 void fillIntoSpare(DC* dc, Bitmap* bm, const QRect& R) {
   const QSize size = bm->image.size();
-  const qsizetype bpl = bm->image.bytesPerLine();
-  auto copyPart = [&](QImage& to, const QImage& from, const QRect& q) {
-    layer::copyImageRows(to.bits() + q.top() * bpl + q.left() * 4, bpl, from.constBits() + q.top() * bpl + q.left() * 4,
-                         bpl, q.height(), size_t(q.width()) * 4);
-  };
   TileSet& differ = bm->changed.sinceSpare;
   if (bm->spare.size() != size || bm->spare.format() != bm->image.format()) {
     bm->spare = layer::newSurfaceImage(size.width(), size.height());
-    if (bm->spare.isNull() || bm->spare.bytesPerLine() != bpl) {
-      bm->spare = QImage();
-      return;
-    }
-    copyPart(bm->spare, bm->image, bm->image.rect());
-    differ.ensure(size);
+    if (bm->spare.isNull()) return;
+    copyRows(bm->spare, QPoint(0, 0), bm->image, bm->image.rect());
     differ.clear();
     bm->spareDirty = bm->dirty;
     bm->spareUniform = bm->uniform;
@@ -537,7 +529,6 @@ void fillIntoSpare(DC* dc, Bitmap* bm, const QRect& R) {
   } else if (!bm->spare.isDetached()) {
     return;
   }
-  differ.ensure(size);
   // The spare's tiles that may not hold the colour: inside R its own (all
   // of R where its colour was another or not known there), outside R the
   // image's and those brought over.
@@ -553,7 +544,7 @@ void fillIntoSpare(DC* dc, Bitmap* bm, const QRect& R) {
   differ.forEach(bm->image.rect(), [&](const QRect& q) {
     if (R.contains(q)) return;
     for (const QRect& o : QRegion(q).subtracted(QRegion(R))) {
-      copyPart(bm->spare, bm->image, o);
+      copyRows(bm->spare, o.topLeft(), bm->image, o);
       dirty.add(size, o);
     }
   });

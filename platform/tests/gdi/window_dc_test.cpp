@@ -279,8 +279,9 @@ TEST(GdiWindowDC, RepeatedCopyOfACanvasShowsWhatAWholeCopyWould) {
 // A canvas copied again to a window that nothing else drew in lends the
 // window its pixels instead of copying them, and its next clear goes to a
 // second image. Whatever comes next (reading the window, drawing in it,
-// drawing in the canvas without a clear, a clear of part of it, deleting
-// it, resizing the window), the window shows and holds what a copy would.
+// drawing in the canvas without a clear, a clear of part of it, a fill of
+// another colour, deleting it, resizing the window), the window shows and
+// holds what a copy would.
 TEST(GdiWindowDC, CanvasLentToAWindowShowsWhatACopyWould) {
   Windows w;
   HDC screen = GetDC(nullptr);
@@ -392,7 +393,9 @@ TEST(GdiWindowDC, CanvasLentToAWindowShowsWhatACopyWould) {
     EXPECT_EQ(lent(), s.lends) << s.what;
     EXPECT_EQ(layer::captureWindow(w.panel), expect.image()) << s.what << " (screen)";
     // (Reading the surface ends a lend, so only where there is none.)
-    if (!s.lends) EXPECT_EQ(surfaceImage(w.panel), expect.image()) << s.what << " (surface)";
+    if (!s.lends) {
+      EXPECT_EQ(surfaceImage(w.panel), expect.image()) << s.what << " (surface)";
+    }
   }
   EXPECT_EQ(surfaceImage(w.panel), expect.image()) << "the surface at the end";
   EXPECT_EQ(canvas.image(), plain.image()) << "the canvas at the end";
